@@ -15,6 +15,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace {
 
 int badPoints(const char* operation, int line, const char* message) {
@@ -35,9 +37,12 @@ int currentDisplayType() {
     return type;
 }
 
+// Collected vertices are drawn under the state they were given in: every
+// state change of an area primitive first flushes the collection.
 void setLighting(bool on) {
     ddzAreaState& s = ddzAreaStateOf();
     if (s.lightingOn == static_cast<int>(on)) return;
+    va_Dump(true);
     on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
     ddzDLCountState(ddzDLState::EnableDisable);
     s.lightingOn = on;
@@ -59,6 +64,8 @@ ddzAreaState& ddzAreaStateOf() {
     return state;
 }
 
+void ddzForgetAreaState() { ddzAreaStateOf() = ddzAreaState{}; }
+
 ddzPrimitiveStatistics& ddzStatistics() {
     static ddzPrimitiveStatistics statistics;
     return statistics;
@@ -74,32 +81,44 @@ int ddzAreaPrimitiveUtility::PrepareAreaPrimitive(const ddzAreaPrimitiveRequest&
         setLighting(true);
     }
     if (r.shade != s.currentShade) {
+        va_Dump(true);
         glShadeModel(r.shade == 3 ? GL_SMOOTH : GL_FLAT);
         ddzDLCountState(ddzDLState::ShadeModel);
         s.currentShade = r.shade;
     }
     if (r.colourMaterial) {
-        if (!s.colourMaterialOn) {
+        if (s.colourMaterialOn != 1) {
+            va_Dump(true);
             glEnable(GL_COLOR_MATERIAL);
             glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
             ddzDLCountState(ddzDLState::EnableDisable);
             ddzDLCountState(ddzDLState::ColourMaterial);
-            s.colourMaterialOn = true;
+            s.colourMaterialOn = 1;
         }
-    } else {
-        if (s.colourMaterialOn) {
-            glDisable(GL_COLOR_MATERIAL);
-            ddzDLCountState(ddzDLState::EnableDisable);
-            s.colourMaterialOn = false;
-        }
-        if (!r.unlit) {
-            float diffuse[4] = {0, 0, 0, 1};
-            colourOf(r, diffuse);
+        s.materialKnown = false;  // colour material rewrites it
+        return SetAreaTexture();
+    }
+    if (s.colourMaterialOn != 0) {
+        va_Dump(true);
+        glDisable(GL_COLOR_MATERIAL);
+        ddzDLCountState(ddzDLState::EnableDisable);
+        s.colourMaterialOn = 0;
+    }
+    if (!r.unlit) {
+        float diffuse[4] = {0, 0, 0, 1};
+        colourOf(r, diffuse);
+        const bool same = s.materialKnown && s.materialAmbientFactor == r.ambientFactor &&
+                          std::equal(diffuse, diffuse + 3, s.materialDiffuse);
+        if (!same) {
+            va_Dump(true);
             const float ambient[4] = {diffuse[0] * r.ambientFactor, diffuse[1] * r.ambientFactor,
                                       diffuse[2] * r.ambientFactor, 1.0f};
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
             ddzDLCountState(ddzDLState::Material, 2);
+            s.materialKnown = true;
+            std::copy(diffuse, diffuse + 3, s.materialDiffuse);
+            s.materialAmbientFactor = r.ambientFactor;
         }
     }
     return SetAreaTexture();
@@ -171,6 +190,7 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, const Dispatch& d)
     attributeBits_ = kVertices;
     d.begin(glMode_);
     if (r.facetNormal) d.normal(r.facetNormal);
+    const int vertexNormals = r.vertexNormalCount < 0 ? r.count : r.vertexNormalCount;
     for (int i = 0; i < r.count; ++i) {
         if (r.colourIndices) {
             int32_t index = r.colourIndices[i];
@@ -184,9 +204,11 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, const Dispatch& d)
             d.textureCoordinate(r.textureCoordinates[2 * i], r.textureCoordinates[2 * i + 1]);
             attributeBits_ |= kTextures;
         }
-        if (r.vertexNormals) {
+        if (r.vertexNormals && i < vertexNormals) {
             d.normal(r.vertexNormals + 3 * i);
             attributeBits_ |= kNormals;
+        } else if (r.vertexNormals && i == vertexNormals && r.spareNormal) {
+            d.normal(r.spareNormal);  // holds for the remaining vertices
         }
         d.vertex(r.vertices + 3 * i);
     }
@@ -197,18 +219,19 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, const Dispatch& d)
 int ddzAreaPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
     emit(r, ImmediateMode{});
     const double n = r.count;
+    double normals = r.facetNormal ? 1 : 0;
+    if (r.vertexNormals) {
+        const bool spare = r.vertexNormalCount >= 0 && r.vertexNormalCount < r.count;
+        normals += spare ? r.vertexNormalCount + (r.spareNormal ? 1 : 0) : n;
+    }
     const ddzDLArea family = glMode_ == GL_TRIANGLES ? ddzDLArea::TriangleLists : ddzDLArea::OtherAreas;
-    ddzDLCountArea(family, 1, (r.vertexNormals ? n : 0) + (r.facetNormal ? 1 : 0), r.colourIndices ? n : 0,
-                   r.textureCoordinates ? n : 0, n);
+    ddzDLCountArea(family, 1, normals, r.colourIndices ? n : 0, r.textureCoordinates ? n : 0, n);
     return ddzOk;
 }
 
+// The utility flushes the collection before any state it changes; the state
+// it leaves unchanged keeps the collection growing.
 int ddzVertexArrayPrimitive::PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
-    const ddzAreaState& s = ddzAreaStateOf();
-    // Collected vertices are drawn under the state they were given in.
-    if (r.shade != s.currentShade || (r.colourIsIndex && r.colour != s.currentColourIndex) || !r.colourMaterial) {
-        va_Dump(true);
-    }
     if (utility_->PrepareAreaPrimitive(r) != ddzOk) {
         dderrorSet("ddzVertexArrayPrimitive::PrepareFor3DAreaPrimitive", 1, ddzUserAbort, nullptr, __LINE__,
                    "User Abort Detected");
@@ -218,7 +241,10 @@ int ddzVertexArrayPrimitive::PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveReq
 }
 
 int ddzVertexArrayPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
-    if (!r.vertexNormals) return ddzAreaPrimitive::Generate3DAreaPrimitive(r);
+    if (!r.vertexNormals) {
+        va_Dump(true);  // drawn at once: what was collected before it goes first
+        return ddzAreaPrimitive::Generate3DAreaPrimitive(r);
+    }
     emit(r, va_Dispatch());  // the dispatch counts what it emits when it flushes
     return ddzOk;
 }

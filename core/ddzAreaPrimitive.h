@@ -19,6 +19,8 @@ struct ddzAreaPrimitiveRequest {
     const float* textureCoordinates = nullptr;  // 2 floats each, or null
     const int32_t* colourIndices = nullptr;   // per vertex, or null
     const float* facetNormal = nullptr;       // 3 floats, or null
+    int vertexNormalCount = -1;               // vertex normals that exist; -1 one per vertex
+    const float* spareNormal = nullptr;       // for the vertices past vertexNormalCount
 };
 
 //! What area generators share: the state around a primitive and its end.
@@ -104,11 +106,17 @@ public:
     explicit ddzVertexArrayTriStrip(ddzIAreaPrimitiveUtility* utility);
 };
 
-//! Lighting, shading and colour-material state the area generators keep for OpenGL.
+//! Last-applied lighting, shading, colour-material and material state of the
+//! area generators; -1 is unknown, so the next primitive issues it again.
 struct ddzAreaState {
-    int lightingOn = -1;  // -1 unknown
+    int lightingOn = -1;
     int currentShade = -1;
     int32_t currentColourIndex = -1;
-    bool colourMaterialOn = false;
+    int colourMaterialOn = -1;
+    bool materialKnown = false;
+    float materialDiffuse[3] = {};
+    float materialAmbientFactor = 0.0f;
 };
 ddzAreaState& ddzAreaStateOf();
+//! Forgets every last-applied value (a list opened or closed: its state was compiled, not executed).
+void ddzForgetAreaState();

@@ -45,7 +45,10 @@ void ddzBoundingVolume::CopyFrom(const ddzBoundingVolume& other) {
 int ddzBoundingVolume::AddVertices(const float* vertices, int count) {
     state_ &= ~kWorldValid;
     for (int i = 0; i < count; ++i) {
-        updateBox(modelBox_, vertices + 3 * i, state_ & kEmpty);
+        const float* v = vertices + 3 * i;
+        // A NaN or infinite vertex would make the box unusable for good: it never enters.
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
+        updateBox(modelBox_, v, state_ & kEmpty);
         state_ &= ~kEmpty;
     }
     return ddzOk;

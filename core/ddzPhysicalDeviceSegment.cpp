@@ -156,6 +156,11 @@ int ddzPhysicalDeviceSegment::GetDisplayListId(const uint32_t** names, int* coun
 int ddzPhysicalDeviceSegment::ModifyModelingXForm(const int32_t* idAndTag, const float* matrix) {
     constexpr const char* kOperation = "ddzPhysicalDeviceSegment::ModifyModelingXForm";
     const uint32_t tag = static_cast<uint32_t>(idAndTag[1]);
+    // The list is only deleted when it can be compiled again at once.
+    if (displayLists_->CompilingList() != 0) {
+        dderrorSet(kOperation, 1, ddzError, nullptr, __LINE__, "Display list compilation already in progress");
+        return ddzError;
+    }
     if (displayLists_->DeleteDisplayList(1, &tag) != ddzOk || displayLists_->OpenDisplayList(tag) != ddzOk) {
         return userAbort(kOperation, __LINE__);
     }

@@ -25,12 +25,13 @@ void vertex(int dimension, const float* points, int i) {
 
 }  // namespace
 
-int ddzPolyline::AddPolyline(int dimension, int count, const float* points, bool* colourMaterialOn) {
+int ddzPolyline::AddPolyline(int dimension, int count, const float* points, int* colourMaterialOn) {
     ddzApplyAttributes(1);
-    if (colourMaterialOn && *colourMaterialOn) {
+    if (colourMaterialOn && *colourMaterialOn != 0) {
+        va_Dump(true);
         glDisable(GL_COLOR_MATERIAL);
         ddzDLCountState(ddzDLState::EnableDisable);
-        *colourMaterialOn = false;
+        *colourMaterialOn = 0;
     }
     const int status = GeneratePolyline(dimension, count, points);
     if (status != ddzOk) {
@@ -75,10 +76,19 @@ int ddzPolyline::GeneratePolyline(int dimension, int count, const float* points)
 }
 
 int ddzFilledPolygon::AddFilledPolygon(int count, const float* points) {
-    constexpr const char* kOperation = "ddzFilledPolygon::GenerateFilledPolygon";
     ddzApplyAttributes(6);
+    if (GenerateFilledPolygon(count, points) != ddzOk) {
+        dderrorSet("ddzFilledPolygon::AddFilledPolygon", 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
+        return ddzUserAbort;
+    }
+    return ddzOk;
+}
+
+int ddzFilledPolygon::GenerateFilledPolygon(int count, const float* points) {
+    constexpr const char* kOperation = "ddzFilledPolygon::GenerateFilledPolygon";
     if (count <= 2) return badPoints(kOperation, __LINE__, "Invalid number of points");
     if (!points) return badPoints(kOperation, __LINE__, "Invalid input points");
+    va_Dump(true);  // the flat shading below must not reach collected smooth areas
     glShadeModel(GL_FLAT);
     ddzAreaStateOf().currentShade = 2;
     glBegin(GL_POLYGON);

@@ -4,15 +4,15 @@
 class ddzIPolyline {
 public:
     virtual ~ddzIPolyline() = default;
-    //! Draws a 2D or 3D polyline; colourMaterialOn (in/out) is switched off first.
-    virtual int AddPolyline(int dimension, int count, const float* points, bool* colourMaterialOn) = 0;
+    //! Draws a 2D or 3D polyline; colour material (in/out: 1 on, 0 off, -1 unknown) is switched off first.
+    virtual int AddPolyline(int dimension, int count, const float* points, int* colourMaterialOn) = 0;
 };
 
 class ddzPolyline : public ddzIPolyline {
 public:
     //! A polyline of more than lineStripMinimum points is one line strip, a shorter one separate lines.
     explicit ddzPolyline(int lineStripMinimum) : lineStripMinimum_(lineStripMinimum) {}
-    int AddPolyline(int dimension, int count, const float* points, bool* colourMaterialOn) override;
+    int AddPolyline(int dimension, int count, const float* points, int* colourMaterialOn) override;
     int LineStripMinimum() const { return lineStripMinimum_; }
     void SetLineStripMinimum(int minimum) { lineStripMinimum_ = minimum; }
 
@@ -38,5 +38,10 @@ public:
 
 class ddzFilledPolygon : public ddzIFilledPolygon {
 public:
+    //! Selects the filled-area attributes and draws one flat GL_POLYGON; -1 when generating failed.
     int AddFilledPolygon(int count, const float* points) override;
+
+protected:
+    //! 2 for fewer than three points or none.
+    int GenerateFilledPolygon(int count, const float* points);
 };

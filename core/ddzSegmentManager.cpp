@@ -1,17 +1,19 @@
 #include "ddzSegmentManager.h"
 
 #include "dderr.h"
+#include "ddzAreaPrimitive.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzVertexArrays.h"
+#include "dviIDisplayListManager.h"
 #include "dviIPrimitiveBuffer.h"
 #include "dviIViewport.h"
 #include "dviTypes.h"
 #include "dvisi.h"
 #include "pelk.h"
 
-#include <GL/gl.h>
 
 #include <bit>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -25,10 +27,14 @@ int userAbort(const char* operation, int line) {
 }
 
 // Ends a compilation left open by a failed or abandoned segment, so no list stays open.
-void glEndListIfCompiling() {
-    GLint compiling = 0;
-    glGetIntegerv(GL_LIST_INDEX, &compiling);
-    if (compiling != 0) glEndList();
+void endCompilation() {
+    dviIDisplayListManager* lists = dvisiDisplayListManager();
+    if (lists && lists->CompilingList() != 0) lists->CloseDisplayList();
+}
+
+bool listCompiling() {
+    dviIDisplayListManager* lists = dvisiDisplayListManager();
+    return lists && lists->CompilingList() != 0;
 }
 
 int report(const char* operation, int line, const char* message, int status = ddzError, const void* object = nullptr) {
@@ -45,16 +51,15 @@ ddzSegmentManager* ddzTheSegmentManager() { return theManager; }
 ddzSegmentManager::ddzSegmentManager(int creationArgument)
     : currentId_(kNoSegment), state_((creationArgument & 1) ? kCreationBit : 0) {}
 
-ddzSegmentManager::~ddzSegmentManager() = default;
+ddzSegmentManager::~ddzSegmentManager() { orban_free(pending_); }
 
+// A manager that exists already is kept, not forgotten: its segments and lists stay reachable.
 int dviSegmentManagerFactory::InstantiateSegmentManager(int creationArgument, dviISegmentManager** manager) {
     void* memory = theManager ? nullptr : orban_malloc(sizeof(ddzSegmentManager), "ddzSegmentManager", 0);
     if (!memory) {
-        const bool existed = theManager != nullptr;
-        if (!existed) theManager = nullptr;
         *manager = nullptr;
         dderrOutOfMemory("dviSegmentManagerFactory::InstantiateSegmentManager", __LINE__,
-                         existed ? "Segment Manager already instantiated" : "Error creating segment manager");
+                         "Segment Manager already instantiated");
         return ddzOutOfMemory;
     }
     theManager = new (memory) ddzSegmentManager(creationArgument);
@@ -112,13 +117,16 @@ int ddzSegmentManager::OpenSegment(int id, bool burnThrough) {
     const int status = store_.CreateSegment(burnThrough, static_cast<int>(state_ & kMixedMask), id, dimension,
                                             currentViewport_, state_ & kBufferMode, state_ & kPartState, &segment);
     if (status != ddzOk) {
-        glEndListIfCompiling();
+        endCompilation();
         return status == ddzOutOfMemory ? status : userAbort(kOperation, __LINE__);
     }
     currentSegment_ = segment;
     workingVolume_.Reset();
     currentId_ = id;
     state_ = (state_ & ~kContributed) | kOpen;
+    // The segment list switches lighting before it calls the content lists, so a
+    // content list starts with lighting as that list leaves it: on for lit areas.
+    ddzAreaStateOf().lightingOn = 1;
     va_Start();
     return ddzOk;
 }
@@ -155,9 +163,65 @@ int ddzSegmentManager::CloseSegment() {
         currentSegment_->SetBoundingVolume(volume);
     }
     const int status = currentSegment_->CloseSegment();
+    endCompilation();  // a failed close leaves no list open either
     state_ &= ~kOpen;
     currentId_ = kNoSegment;
+    applyPendingTransforms();
     return status == ddzOk ? ddzOk : userAbort(kOperation, __LINE__);
+}
+
+void ddzSegmentManager::abandonOpenSegment() {
+    if (!(state_ & kOpen)) return;
+    va_Abandon();
+    endCompilation();
+    state_ &= ~(kOpen | kContributed);
+    currentId_ = kNoSegment;
+}
+
+int ddzSegmentManager::deferTransform(const int32_t* idAndTag, const float* matrix) {
+    PendingTransform* entry = nullptr;
+    for (int i = 0; i < pendingCount_ && !entry; ++i) {
+        if (pending_[i].idAndTag[0] == idAndTag[0] && pending_[i].idAndTag[1] == idAndTag[1]) entry = &pending_[i];
+    }
+    if (!entry) {
+        if (pendingCount_ == pendingCapacity_) {
+            const int grown = pendingCapacity_ ? 2 * pendingCapacity_ : 8;
+            void* moved = orban_realloc(pending_, sizeof(PendingTransform) * static_cast<size_t>(grown),
+                                        "Pending Transforms", 0);
+            if (!moved) {
+                dderrOutOfMemory("ddzSegmentManager::ModifyModelingXform", __LINE__,
+                                 "Failed to alloc memory for display list");
+                return ddzOutOfMemory;
+            }
+            pending_ = static_cast<PendingTransform*>(moved);
+            pendingCapacity_ = grown;
+        }
+        entry = &pending_[pendingCount_++];
+        entry->idAndTag[0] = idAndTag[0];
+        entry->idAndTag[1] = idAndTag[1];
+    }
+    std::memcpy(entry->matrix, matrix, sizeof entry->matrix);
+    return ddzOk;
+}
+
+void ddzSegmentManager::applyPendingTransforms() {
+    const int count = pendingCount_;
+    pendingCount_ = 0;
+    for (int i = 0; i < count; ++i) {
+        ddzPhysicalDeviceSegment* record = nullptr;
+        if (store_.GetSegment(pending_[i].idAndTag[0], &record) != ddzOk || !record || record->IsDeleted()) continue;
+        if (record->ModifyModelingXForm(pending_[i].idAndTag, pending_[i].matrix) != ddzOk) {
+            userAbort("ddzSegmentManager::CloseSegment", __LINE__);
+        }
+    }
+}
+
+void ddzSegmentManager::dropPendingTransforms(int id) {
+    int kept = 0;
+    for (int i = 0; i < pendingCount_; ++i) {
+        if (id != -1 && pending_[i].idAndTag[0] != id) pending_[kept++] = pending_[i];
+    }
+    pendingCount_ = kept;
 }
 
 int ddzSegmentManager::GetCurrentSegment(ddzPhysicalDeviceSegment** segment) {
@@ -189,12 +253,14 @@ int ddzSegmentManager::ModifyModelingXform(const int32_t* idAndTag, const float*
     }
     if (record->IsDeleted()) return report(kOperation, __LINE__, "Attempt to modify deleted segment xform");
     *segment = record;
-    if (record->IsEmpty() && record->TransformCount() == 0) return ddzOk;
+    if (record->IsEmpty()) return ddzOk;
     const uint32_t* tags = nullptr;
     int count = 0;
     if (record->GetDisplayListId(&tags, &count) != ddzOk) return userAbort(kOperation, __LINE__);
     for (int i = 0; i < count; ++i) {
         if (tags[i] != static_cast<uint32_t>(idAndTag[1])) continue;
+        // While a segment compiles, the transform list is recompiled right after its close.
+        if (listCompiling()) return deferTransform(idAndTag, matrix);
         if (record->ModifyModelingXForm(idAndTag, matrix) != ddzOk) return userAbort(kOperation, __LINE__);
         return ddzOk;
     }
@@ -247,6 +313,9 @@ int ddzSegmentManager::DeleteSegment(int id) {
     constexpr const char* kOperation = "ddzSegmentManager::DeleteSegment";
     ddzPhysicalDeviceSegment* record = nullptr;
     if (GetSegment(id, &record) != ddzOk) return userAbort(kOperation, __LINE__);
+    // Deleting the open segment abandons it: its compilation ends before its lists go.
+    if ((state_ & kOpen) && record == currentSegment_) abandonOpenSegment();
+    dropPendingTransforms(id);
     if (record && record->BoundingVolume()) {
         ddzBoundingVolume* volume = record->BoundingVolume();
         store_.DeleteBoundingVolume(&volume);
@@ -259,7 +328,8 @@ int ddzSegmentManager::DeleteSegment(int id) {
 }
 
 int ddzSegmentManager::deleteAll(int mode) {
-    if (state_ & kOpen) glEndListIfCompiling();
+    abandonOpenSegment();
+    dropPendingTransforms(-1);
     state_ &= ~(kOpen | kContributed | kBufferMode | kPartState);
     currentSegment_ = nullptr;
     currentId_ = kNoSegment;

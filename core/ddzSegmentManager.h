@@ -54,7 +54,19 @@ public:
     int CurrentSegmentId() const { return currentId_; }
 
 private:
+    //! A transform change that waits for the open segment's close (one list compiles at a time).
+    struct PendingTransform {
+        int32_t idAndTag[2];
+        float matrix[16];
+    };
+
     int deleteAll(int mode);
+    //! Ends the open segment's compilation and drops what it collected; no segment is open after it.
+    void abandonOpenSegment();
+    int deferTransform(const int32_t* idAndTag, const float* matrix);
+    void applyPendingTransforms();
+    //! Forgets the waiting transform changes of segment id (-1: all of them).
+    void dropPendingTransforms(int id);
 
     ddzSegmentStore store_;
     ddzBoundingVolume workingVolume_;
@@ -63,6 +75,9 @@ private:
     dviIViewport* currentViewport_ = nullptr;
     int currentId_;
     uint32_t state_;
+    PendingTransform* pending_ = nullptr;  // host allocation
+    int pendingCount_ = 0;
+    int pendingCapacity_ = 0;
 };
 
 //! The one segment manager, null when none exists.

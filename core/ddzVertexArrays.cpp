@@ -197,6 +197,48 @@ void printTable() {
     if (lineStrips.count) std::printf(" Line Strips     |%9d|%13d\n", lineStrips.count, static_cast<int>(lineStrips.starts.size()));
 }
 
+// The primitive in progress fills its collection on its own (nothing committed is
+// left): draws the part of it that stands alone and keeps what the rest needs.
+void splitInProgress(Collection& c) {
+    c.bits = primitiveBits;
+    if (&c == &points) {
+        ddzDLCountPrimitive(ddzDLPrimitive::Points, 1, 0, inProgress);
+        drawRange(c, GL_POINTS, 0, inProgress);
+        inProgress = 0;
+    } else if (&c == &triangles) {
+        const int whole = inProgress - inProgress % 3;
+        if (whole == 0) return;
+        countArea(c, true, 1, whole);
+        drawRange(c, GL_TRIANGLES, 0, whole);
+        for (int i = whole; i < inProgress; ++i) copyVertexBetween(c, i, c, i - whole);
+        inProgress -= whole;
+    } else if (&c == &lineStrips) {
+        if (inProgress < 2) return;
+        ddzDLCountPrimitive(ddzDLPrimitive::LineStrips, 1, 0, inProgress);
+        drawRange(c, GL_LINE_STRIP, 0, inProgress);
+        copyVertexBetween(c, inProgress - 1, c, 0);
+        inProgress = 1;
+    } else if (&c == &triangleStrips) {
+        if (inProgress < 3) return;
+        countArea(c, false, 1, inProgress);
+        drawRange(c, GL_TRIANGLE_STRIP, 0, inProgress);
+        // Restart from the last two vertices; a repeated first vertex keeps the winding of odd splits.
+        const bool odd = (inProgress - 2) % 2 == 1;
+        const int a = inProgress - 2, b = inProgress - 1;
+        copyVertexBetween(c, a, c, 0);
+        if (odd) {
+            copyVertexBetween(c, a, c, 1);
+            copyVertexBetween(c, b, c, 2);
+            inProgress = 3;
+        } else {
+            copyVertexBetween(c, b, c, 1);
+            inProgress = 2;
+        }
+    }
+}
+
+// Draws the committed part of the current mode's collection and moves the
+// primitive in progress to its front; with nothing committed, splits the primitive.
 void dumpSelected() {
     Collection* c = selected;
     if (!c) {
@@ -204,45 +246,23 @@ void dumpSelected() {
         if (mode != kNoMode && level() >= 2) std::printf("Unsupported mode: %d\n", static_cast<int>(mode));
         return;
     }
+    if (c->count == 0) {
+        splitInProgress(*c);
+        return;
+    }
     if (c == &points) {
         if (level() >= 2) std::printf("_______________ Points: %4d\n", c->count);
         ddzDLCountPrimitive(ddzDLPrimitive::Points, 1, 0, c->count);
         drawRange(*c, GL_POINTS, 0, c->count);
-        keepInProgress(*c);
     } else if (c == &triangles) {
         countArea(*c, true, 1, c->count);
         drawRange(*c, GL_TRIANGLES, 0, c->count);
-        keepInProgress(*c);
     } else if (c == &lineStrips) {
-        if (!c->starts.empty()) {
-            drawLineStrips();
-            keepInProgress(*c);
-        } else if (inProgress > 1) {
-            drawRange(*c, GL_LINE_STRIP, 0, inProgress);
-            copyVertexBetween(*c, inProgress - 1, *c, 0);
-            inProgress = 1;
-        }
-    } else if (c == &triangleStrips) {
-        if (!c->starts.empty()) {
-            va_dumpTriangleStrips();
-            keepInProgress(*c);
-        } else if (inProgress > 2) {
-            countArea(*c, false, 1, inProgress);
-            drawRange(*c, GL_TRIANGLE_STRIP, 0, inProgress);
-            // Restart from the last two vertices; a repeated first vertex keeps the winding of odd splits.
-            const bool odd = (inProgress - 2) % 2 == 1;
-            const int a = inProgress - 2, b = inProgress - 1;
-            copyVertexBetween(*c, a, *c, 0);
-            if (odd) {
-                copyVertexBetween(*c, a, *c, 1);
-                copyVertexBetween(*c, b, *c, 2);
-                inProgress = 3;
-            } else {
-                copyVertexBetween(*c, b, *c, 1);
-                inProgress = 2;
-            }
-        }
+        drawLineStrips();
+    } else {
+        va_dumpTriangleStrips();
     }
+    keepInProgress(*c);
 }
 
 void dumpAll() {
@@ -261,9 +281,11 @@ void dumpAll() {
     primitiveBits = 0;
 }
 
-// Capacity: a full collection is drawn before the next vertex is stored.
+// Capacity: a full collection is drawn before the next vertex is stored. The
+// first flush empties the committed part, a second splits a primitive that is
+// larger than the collection, so no write ever passes the capacity.
 void makeRoom() {
-    if (selected && selected->count + inProgress + 1 >= kVertexArrayCapacity) dumpSelected();
+    while (selected && selected->count + inProgress + 1 >= kVertexArrayCapacity) dumpSelected();
 }
 
 // An attribute lands with the vertex that follows it; a primitive whose attributes
@@ -341,6 +363,10 @@ void collectEnd() {
     }
     Collection* c = selected;
     if (!c) return;
+    if (inProgress == 0) {
+        mode = kNoMode;
+        return;
+    }
     // A primitive with other attributes than the committed ones is drawn apart from them.
     if (c->count > 0 && c->bits != primitiveBits) dumpSelected();
     c->bits = primitiveBits;
@@ -443,11 +469,7 @@ void va_Start() {
         return;
     }
     if (collecting) return;
-    for (Collection* c : {&triangles, &triangleStrips, &points, &lineStrips}) c->reset();
-    mode = kNoMode;
-    selected = nullptr;
-    inProgress = 0;
-    primitiveBits = 0;
+    va_Abandon();  // starts empty
     collecting = true;
 }
 
@@ -466,8 +488,18 @@ void va_End() {
     }
 }
 
-void va_Reset() {
+void va_Abandon() {
+    for (Collection* c : {&triangles, &triangleStrips, &points, &lineStrips}) c->reset();
+    mode = kNoMode;
+    selected = nullptr;
+    inProgress = 0;
+    primitiveBits = 0;
+    passThrough = false;
     collecting = false;
+}
+
+void va_Reset() {
+    va_Abandon();
     state = ddzVertexArrayState{};
 }
 

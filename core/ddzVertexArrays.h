@@ -40,5 +40,8 @@ void va_Dump(bool all);
 void va_End();
 //! The driver's own multi-draw: one glDrawArrays per strip.
 void fn_glMultiDrawArraysEXT(GLenum mode, const GLint* starts, const GLsizei* sizes, GLsizei count);
+//! Drops what was collected without drawing it and goes back to plain immediate
+//! mode (the open segment was deleted or abandoned by a delete-all).
+void va_Abandon();
 //! Switches the path off and the dispatch back to plain (the core's termination).
 void va_Reset();

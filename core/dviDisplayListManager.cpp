@@ -1,6 +1,7 @@
 #include "dviDisplayListManager.h"
 
 #include "dderr.h"
+#include "ddzAttributeState.h"
 
 #include <GL/gl.h>
 
@@ -42,7 +43,14 @@ int dviDisplayListManager::AllocateReservedDisplayListId(uint32_t* name) {
 }
 
 int dviDisplayListManager::CloseDisplayList() {
+    if (compiling_ == 0) {
+        dderrorSet("dviDisplayListManager::CloseDisplayList", 1, ddzError, nullptr, __LINE__,
+                   "No display list is being compiled");
+        return ddzError;
+    }
     glEndList();
+    compiling_ = 0;
+    ddzForgetAppliedState();  // what the list set was compiled, not executed
     dderrCheckOGLError();
     return ddzOk;
 }
@@ -77,6 +85,21 @@ int dviDisplayListManager::DeleteAllViewportDisplayLists() {
 }
 
 int dviDisplayListManager::OpenDisplayList(uint32_t name) {
+    constexpr const char* kOperation = "dviDisplayListManager::OpenDisplayList";
+    // OpenGL compiles one list at a time; a nested glNewList would fail and end nothing.
+    if (compiling_ != 0) {
+        dderrorSet(kOperation, 1, ddzError, nullptr, __LINE__, "Display list compilation already in progress");
+        return ddzError;
+    }
+    if (name == 0) {
+        dderrorSet(kOperation, 1, ddzError, nullptr, __LINE__, "Invalid display list name");
+        return ddzError;
+    }
     glNewList(name, GL_COMPILE);
+    compiling_ = name;
+    // A name compiled again after its deletion is live again: bulk deletion must still reach it.
+    if (name > highestId_) highestId_ = name;
+    // The list must set every state it relies on, whatever ran before it.
+    ddzForgetAppliedState();
     return ddzOk;
 }

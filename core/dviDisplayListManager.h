@@ -14,6 +14,7 @@ public:
     int DeleteDisplayList(int count, const uint32_t* names) override;
     int DeleteAllViewportDisplayLists() override;
     int OpenDisplayList(uint32_t name) override;
+    uint32_t CompilingList() const override { return compiling_; }
 
     //! glDeleteLists over first..last; lowers the high-water mark when the range reaches it.
     int DeleteRangeDisplayLists(uint32_t first, uint32_t last);
@@ -25,4 +26,5 @@ private:
     uint32_t highestId_;
     uint32_t reservedCount_;
     uint32_t reservedHandedOut_ = 0;
+    uint32_t compiling_ = 0;
 };

@@ -12,12 +12,14 @@ public:
     virtual int AllocateDisplayListIds(int count, uint32_t* names) = 0;
     //! The next reserved name (1, 2, ... in call order); 2 once all R are handed out.
     virtual int AllocateReservedDisplayListId(uint32_t* name) = 0;
-    //! glEndList, then the OpenGL error check. Leaves no list open.
+    //! glEndList, then the OpenGL error check. Leaves no list open; 2 when none was.
     virtual int CloseDisplayList() = 0;
     //! Deletes each dynamic name; reserved names are reported and kept. Always 0.
     virtual int DeleteDisplayList(int count, const uint32_t* names) = 0;
     //! Deletes every dynamic name R+1..highest id in one call.
     virtual int DeleteAllViewportDisplayLists() = 0;
-    //! glNewList(name, GL_COMPILE).
+    //! glNewList(name, GL_COMPILE); 2 (and nothing compiled) while another list compiles or for name 0.
     virtual int OpenDisplayList(uint32_t name) = 0;
+    //! The guard every compiling path asks: the list being compiled, 0 when none.
+    virtual uint32_t CompilingList() const = 0;
 };

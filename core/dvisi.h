@@ -60,6 +60,8 @@ struct dvisiAreaCommand {
     const float* vertexNormals = nullptr;
     const float* facetNormal = nullptr;
     const float* textureCoordinates = nullptr;
+    int vertexNormalCount = -1;            // vertex normals that exist; -1 one per vertex
+    const float* spareNormal = nullptr;    // for the vertices past vertexNormalCount
 };
 
 //! A 3D polygon (triangles, or a strip when tri-strips are in use); marks the segment's area data.
@@ -71,6 +73,9 @@ int dvisi2dpolygon(const int32_t* ints, int fillStyle, int edgeFlag, const float
 int dvisipolyline(const int32_t* ints, const float* reals, int32_t colour, int lineType, float lineWidth);
 //! A filled polygon of ints[0] 3D points.
 int dvisifilledpolygon(const int32_t* ints, const float* reals, int32_t colour);
+//! The part state given to segments opened from now on (and to the open one): 2 for a
+//! null pointer or a state other than 0 and 1, -1 when the open segment refuses it.
+int dvisisetpartstate(const int32_t* state);
 //! Marks what a primitive adds to the open segment, when one is open.
 int dvisiAddPrimitiveToSegment(int kind);
 //! Markers of ints[0] points (reals) in the current dimension.

@@ -68,6 +68,8 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
     r.facetNormal = (c.kind == 1 || c.kind == 2 || (direct && (c.options & 4))) ? c.facetNormal : nullptr;
     r.colourIndices = direct && (c.options & 1) ? c.colourIndices : nullptr;
     r.vertexNormals = direct ? ((c.options & 2) ? c.vertexNormals : nullptr) : (r.unlit ? nullptr : c.vertexNormals);
+    r.vertexNormalCount = c.vertexNormalCount;
+    r.spareNormal = c.spareNormal;
     r.textureCoordinates = nullptr;  // texturing applies once the texture state exists
     if (const int status = generator->Add3DAreaPrimitive(r); status != ddzOk) {
         report(kFunction, __LINE__, "Error adding 3D Area Primitive", status);
@@ -89,6 +91,19 @@ int dvisiAddPrimitiveToSegment(int kind) {
     bool open = false;
     segments->SegmentIsOpen(&open);
     return open ? segments->AddPrimitiveToSegment(kind) : ddzOk;
+}
+
+int dvisisetpartstate(const int32_t* state) {
+    constexpr const char* kFunction = "dvisisetpartstate";
+    if (!state) return report(kFunction, __LINE__, "Invalid part state pointer");
+    if (*state != 0 && *state != 1) {
+        dderrorSet(kFunction, 1, ddzError, reinterpret_cast<const void*>(4), __LINE__, "Invalid part state");
+        return ddzError;
+    }
+    dviISegmentManager* segments = dvisiSegmentManager();
+    if (!segments) return report(kFunction, __LINE__, "Invalid segment manager pointer");
+    if (segments->SetSegmentPartState(*state == 1) != ddzOk) return report(kFunction, __LINE__, "User Abort Detected", ddzUserAbort);
+    return ddzOk;
 }
 
 int dvisi3dpolygon(const dvisiAreaCommand& c) {
@@ -114,7 +129,7 @@ int dvisi2dpolygon(const int32_t* ints, int fillStyle, int edgeFlag, const float
 int dvisipolyline(const int32_t* ints, const float* reals, int32_t, int, float) {
     constexpr const char* kFunction = "dvisipolyline";
     ddzIPolyline* generator = dvisiPolylineGenerator();
-    bool colourMaterial = ddzAreaStateOf().colourMaterialOn;
+    int colourMaterial = ddzAreaStateOf().colourMaterialOn;
     const int dimension = currentDimension() == 2 ? 2 : 3;
     if (!generator || generator->AddPolyline(dimension, ints[0], reals, &colourMaterial) != ddzOk) {
         return report(kFunction, __LINE__, "Error adding polyline", ddzUserAbort);

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -103,7 +104,7 @@ TEST_F(Attributes, ClassFourCodeOneReissuesStippleAndWidthButNotColour) {
     EXPECT_EQ(issued["glColor3f"], 0);
     EXPECT_EQ(issued["glLineWidth"], 1);
     EXPECT_EQ(issued["glDisable"], 1);
-    ddzForgetColourForSegment();  // a segment opens
+    ddzForgetAppliedState();  // a list opens
     issued.clear();
     ddzApplyAttributes(1);
     EXPECT_EQ(issued["glColor3f"], 1);
@@ -157,11 +158,28 @@ TEST_F(Attributes, FilledAreaWithEdgesEndsOnTheFillColour) {
     grdd_c.edge_flag = 0;
 }
 
-TEST_F(Attributes, PackingTruncatesEachChannel) {
-    int32_t packed[1] = {0};
-    float rgb[3] = {1.0f, 0.5f, 0.0f};
-    command(4, 23, packed, rgb);
-    EXPECT_EQ(packed[0], 0xFF7F00);
+TEST_F(Attributes, PackingIsDefinedForEveryFloat) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    struct Case {
+        float r, g, b;
+        int32_t packed;
+    } const cases[] = {
+        {1.0f, 0.5f, 0.0f, 0xFF7F00},                      // truncation
+        {0.999f, 0.999f, 0.999f, 0xFEFEFE},                //
+        {0.0f, 2.0f, 0.0f, 0x01FE00},                      // a channel above 1.0 carries into the next
+        {0.0f, 0.0f, -0.01f, -2},                          // a negative channel borrows
+        {128.5f, 1.0f, 4.0f, static_cast<int32_t>(0x800002FCu)},  // carries past bit 31 wrap
+        {nan, 1.0f, nan, 0x00FF00},                        // NaN counts as 0
+        {inf, 0.0f, 0.0f, static_cast<int32_t>(0xFFFF0000u)},  // held at INT32_MAX, then shifted
+        {0.0f, 0.0f, -inf, INT32_MIN},
+        {0.0f, 0.0f, 1e30f, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        int32_t packed[1] = {0};
+        float rgb[3] = {c.r, c.g, c.b};
+        command(4, 23, packed, rgb);
+        EXPECT_EQ(packed[0], c.packed) << c.r << " " << c.g << " " << c.b;
+    }
 }
 
 TEST_F(Attributes, IllegalLineWidthIsReportedAndReset) {

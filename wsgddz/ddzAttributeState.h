@@ -38,8 +38,10 @@ ddzAttributeState& ddzAttributes();
 
 //! Class 4 code 1: forgets the line memories and the font cells, so the next application sets them again.
 void ddzInvalidateAttributeCache();
-//! A segment opens: the colour and the glLineWidth memories become unknown.
-void ddzForgetColourForSegment();
+//! A display list opens or closes: every last-applied memory (colour, line type and
+//! width, lighting, shading, colour material, material) becomes unknown, so the
+//! next list sets what it relies on and the immediate path sets it again after one.
+void ddzForgetAppliedState();
 //! Entry slot 1: carries the attributes of primitive kind into OpenGL (any other kind acts as 1).
 void ddzApplyAttributes(int kind);
 //! Gives OpenGL a packed colour unless it is the last one applied.

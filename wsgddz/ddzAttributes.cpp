@@ -3,6 +3,7 @@
 // applied. Every state change counts toward the display-list size estimate.
 #include "ddzAttributeState.h"
 
+#include "ddzAreaPrimitive.h"
 #include "ddzDLMemory.h"
 #include "ddzPackedColour.h"
 #include "ddzVertexArrays.h"
@@ -16,15 +17,9 @@ namespace {
 
 constexpr float kWidthTolerance = 0.00001f;
 
-// Line, marker and text kinds draw what was collected before their state changes.
-void flushBeforeChange() {
-    switch (ddzAttributes().currentKind) {
-        case 5:
-        case 6:
-        case 7: return;
-        default: va_Dump(true);
-    }
-}
+// Collected vertices are drawn with the state they were given under, so every
+// kind flushes the collection before it changes the colour, width or stipple.
+void flushBeforeChange() { va_Dump(true); }
 
 bool widthDiffers(float width) {
     const ddzAttributeState& a = ddzAttributes();
@@ -176,7 +171,11 @@ void ddzInvalidateAttributeCache() {
     for (float& cell : grdd_c.fixed_font_cell) cell = -1.0f;
 }
 
-void ddzForgetColourForSegment() {
-    ddzAttributes().lastColour = -1;
-    ddzAttributes().lastGlLineWidth = -1.0f;
+void ddzForgetAppliedState() {
+    ddzAttributeState& a = ddzAttributes();
+    a.lastColour = -1;
+    a.lastLineType = -1;
+    a.lastLineWidth = -1.0f;
+    a.lastGlLineWidth = -1.0f;
+    ddzForgetAreaState();
 }

@@ -72,9 +72,7 @@ void ddzc43(I, R reals, X) {
     grdd_c.line_width = 1.0f;
 }
 
-void ddzc44(I ints, R, X) {
-    if (dviISegmentManager* segments = dvisiSegmentManager()) segments->SetSegmentPartState(ints[0] != 0);
-}
+void ddzc44(I ints, R, X) { dvisisetpartstate(ints); }
 
 void ddzc45(I, R reals, X) {
     grdd_c.char_size_request[0] = reals[0];
@@ -192,9 +190,11 @@ namespace {
 
 // Host colour index of 3D area primitives of the indexed form (tppost_c offset 388).
 constexpr int kIndexedColourWord = 388 / 4;
+// Vertex normals of the indexed form: nine floats of tppoly_c at 29172.
+constexpr int kBlockVertexNormals = 3;
 
 dvisiAreaCommand areaCommand(const int32_t* j, const float* reals, void* const* extra, bool copyNormals,
-                             float (&normalCopy)[9]) {
+                             float (&normalCopy)[3 * kBlockVertexNormals]) {
     const ddzAttributeState& a = ddzAttributes();
     dvisiAreaCommand c;
     c.count = j[0];
@@ -214,11 +214,14 @@ dvisiAreaCommand areaCommand(const int32_t* j, const float* reals, void* const* 
         c.colour = reinterpret_cast<const int32_t*>(&tppost_c)[kIndexedColourWord];
         const float* normals = reinterpret_cast<const float*>(tppoly_c.poly_words_29172);
         if (copyNormals) {
-            for (int i = 0; i < 9; ++i) normalCopy[i] = normals[i];
+            for (int i = 0; i < 3 * kBlockVertexNormals; ++i) normalCopy[i] = normals[i];
             normals = normalCopy;
         }
         c.vertexNormals = normals;
         c.facetNormal = reinterpret_cast<const float*>(&tppoly_c.poly_value_7560);
+        // The block holds the normals of three vertices; the facet normal serves the others.
+        c.vertexNormalCount = kBlockVertexNormals;
+        c.spareNormal = c.facetNormal;
         c.textureCoordinates = reinterpret_cast<const float*>(&tppoly_c.poly_value_10772);
     }
     return c;
@@ -227,12 +230,12 @@ dvisiAreaCommand areaCommand(const int32_t* j, const float* reals, void* const* 
 }  // namespace
 
 void ddzc82(I ints, R reals, X extra) {
-    float normals[9];
+    float normals[3 * kBlockVertexNormals];
     dvisi3dpolygon(areaCommand(ints, reals, extra, true, normals));
 }
 
 void ddzc89(I ints, R reals, X extra) {
     if (ints[0] != 2) return;
-    float unused[9];
+    float unused[3 * kBlockVertexNormals];
     dvisi3dtristrip(areaCommand(ints + 1, reals, extra, false, unused));
 }

@@ -2,6 +2,7 @@
 #include "ddzEntrySlots.h"
 
 #include "ddzAttributeState.h"
+#include "ddzDLMemory.h"
 #include "ddzText.h"
 #include "pelk.h"
 
@@ -25,6 +26,7 @@ void ddzPenMove(const int32_t* pen, const int32_t* x, const int32_t* y) {
         glVertex2fv(attributes.currentPoint);
         glVertex2fv(normalised);
         glEnd();
+        ddzDLCountPrimitive(ddzDLPrimitive::Lines, 1, 2, 0);
     }
     attributes.currentPoint[0] = normalised[0];
     attributes.currentPoint[1] = normalised[1];

@@ -7,6 +7,7 @@
 #include "ddzGraphicsWindows.h"
 #include "ddzMarkerBitmaps.h"
 #include "ddzPolyline.h"
+#include "ddzPrimitiveStatistics.h"
 #include "dvisiGenerators.h"
 #include "ddzReservedLists.h"
 #include "ddzWindowsFonts.h"
@@ -63,7 +64,7 @@ void readConfiguration(ddzDeviceSettings& s) {
             std::printf("\tsize must be at least 3 - setting to 3\n");
         }
     }
-    if (trace) std::printf("ddzop: edge buffer size is %i\n", s.edgeBufferSize);
+    if (s.infoLevel > 0) std::printf("ddzop: edge buffer size is %i\n", s.edgeBufferSize);
 }
 
 void identifyOpenGl(ddzDeviceSettings& s) {
@@ -161,6 +162,7 @@ void ddzop(int32_t* window, int32_t* redMax, int32_t* greenMax, int32_t* blueMax
     SilTimerShutDown();
     *window = -1;
     s.infoLevel = 0;
+    ddzStatistics() = ddzPrimitiveStatistics{};
     readConfiguration(s);
     const bool trace = s.infoLevel > 0;
     *value60 = 3;
