@@ -259,3 +259,122 @@ TEST_F(VertexArrays, TheCollectorTracesEachEndAndItsTableAtLevelTwo) {
 }
 
 }  // namespace
+
+// Collections never pass their capacity: every collected kind, drawn in one
+// open segment at sizes around one, two and many capacities, after some of
+// the same kind were collected already, gives the picture of the plain path.
+#include "ddzAttributeState.h"
+#include "ddzMarkers.h"
+#include "pelk.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+enum class Kind { Points, LineStrip, Triangles, TriangleStrip };
+
+struct CapacityCase {
+    Kind kind;
+    int count;
+};
+
+std::string caseName(const testing::TestParamInfo<CapacityCase>& info) {
+    const char* kinds[] = {"Points", "LineStrip", "Triangles", "TriangleStrip"};
+    return std::string(kinds[static_cast<int>(info.param.kind)]) + std::to_string(info.param.count);
+}
+
+// Vertex i of a kind's pattern: points walk the pixel centres, the others zigzag.
+std::vector<float> pattern(Kind kind, int count, int seed) {
+    std::vector<float> v;
+    v.reserve(3 * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int k = i + seed;
+        float x = 0, y = 0;
+        switch (kind) {
+            case Kind::Points: x = static_cast<float>(k % 64) + 0.5f, y = static_cast<float>((k / 64 * 5) % 64) + 0.5f; break;
+            case Kind::LineStrip: x = static_cast<float>((k * 7) % 61) + 1.5f, y = static_cast<float>((k * 13) % 59) + 2.5f; break;
+            case Kind::Triangles: x = static_cast<float>((k * 11) % 67), y = static_cast<float>((k * 5 + k / 3) % 64); break;
+            case Kind::TriangleStrip: x = static_cast<float>(k / 2 % 64) * 0.9f + 3.0f, y = k % 2 ? 60.0f - static_cast<float>(k / 128) : 4.0f; break;
+        }
+        v.insert(v.end(), {x, y, 0.0f});
+    }
+    return v;
+}
+
+class Capacity : public VertexArrays, public testing::WithParamInterface<CapacityCase> {
+protected:
+    // Draws the kind's pattern in one segment (a first batch of 700, then the case's count).
+    void drawKind(Kind kind, const std::vector<float>& v) {
+        const int count = static_cast<int>(v.size() / 3);
+        std::vector<float> normals(v.size());
+        for (size_t i = 2; i < normals.size(); i += 3) normals[i] = 1.0f;
+        const ddzVertexDispatch& d = va_Dispatch();
+        const int32_t n[1] = {count};
+        switch (kind) {
+            case Kind::Points: ddzDrawMarkers(count, v.data(), 1, 3); break;
+            case Kind::LineStrip: dvisipolyline(n, v.data(), 0xFFFFFF, 1, 1.0f); break;
+            case Kind::Triangles:
+                d.begin(GL_TRIANGLES);
+                for (int i = 0; i < count; ++i) d.normal(&normals[3 * static_cast<size_t>(i)]), d.vertex(&v[3 * static_cast<size_t>(i)]);
+                d.end();
+                break;
+            case Kind::TriangleStrip: dvisi3dtristrip(area(count, v.data(), normals.data())); break;
+        }
+    }
+
+    std::vector<uint32_t> picture(bool collected) {
+        if (collected) setenv("KOVA_IBM_VA_ENABLED", "1", 1);
+        start();
+        EXPECT_EQ(va_State().enabled, collected);
+        viewport.displayType = Wireframe;  // one list, no lighting: the pixels are the coverage
+        dvisiSegmentManager()->SetCurrentContext(3, &viewport);
+        grdd_c.marker_colour = grdd_c.line_colour = 0xFFFFFF;
+        ddzAttributes().fillColour = 0xFFFFFF;
+        dviISegmentManager* segments = dvisiSegmentManager();
+        EXPECT_EQ(segments->OpenSegment(0, false), 0);
+        dvisiAddPrimitiveToSegment(1);
+        const CapacityCase c = GetParam();
+        drawKind(c.kind, pattern(c.kind, 700, 1000));
+        drawKind(c.kind, pattern(c.kind, c.count, 0));
+        EXPECT_EQ(segments->CloseSegment(), 0);
+        ddzPhysicalDeviceSegment* s = nullptr;
+        segments->GetSegment(0, &s);
+        window.clearBack(0x000000);
+        glColor3f(1, 1, 1);
+        glCallList(s->SegmentList());
+        glFinish();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) pixels.push_back(window.glPixel(GL_BACK, x, y));
+        dvisiTerminate();
+        ddzSegmentManager::DeletePrimitiveBuffer();
+        unsetenv("KOVA_IBM_VA_ENABLED");
+        return pixels;
+    }
+};
+
+TEST_P(Capacity, CollectedPictureIsThePlainOne) {
+    const std::vector<uint32_t> plain = picture(false);
+    const std::vector<uint32_t> collected = picture(true);
+    int lit = 0, differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        lit += plain[i] != 0;
+        differing += plain[i] != collected[i];
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, Capacity,
+    testing::ValuesIn(std::vector<CapacityCase>{
+        {Kind::Points, 1}, {Kind::Points, 1499}, {Kind::Points, 1500}, {Kind::Points, 1501}, {Kind::Points, 3001},
+        {Kind::Points, 6000}, {Kind::LineStrip, 2}, {Kind::LineStrip, 1499}, {Kind::LineStrip, 1501},
+        {Kind::LineStrip, 3001}, {Kind::LineStrip, 6000}, {Kind::Triangles, 3}, {Kind::Triangles, 1497},
+        {Kind::Triangles, 1500}, {Kind::Triangles, 3003}, {Kind::Triangles, 6000}, {Kind::TriangleStrip, 3},
+        {Kind::TriangleStrip, 1499}, {Kind::TriangleStrip, 1500}, {Kind::TriangleStrip, 1501},
+        {Kind::TriangleStrip, 3001}, {Kind::TriangleStrip, 6000}}),
+    caseName);
+
+}  // namespace
