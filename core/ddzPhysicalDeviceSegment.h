@@ -83,6 +83,7 @@ public:
 
     //! The display-list manager every record uses; set once by the core's initialisation.
     static void SetDisplayListManager(dviIDisplayListManager* manager) { displayLists_ = manager; }
+    static dviIDisplayListManager* DisplayListManager() { return displayLists_; }
 
     // Links of the viewports' lists.
     ddzPhysicalDeviceSegment* temporalNext = nullptr;

@@ -28,12 +28,12 @@ int userAbort(const char* operation, int line) {
 
 // Ends a compilation left open by a failed or abandoned segment, so no list stays open.
 void endCompilation() {
-    dviIDisplayListManager* lists = dvisiDisplayListManager();
+    dviIDisplayListManager* lists = ddzPhysicalDeviceSegment::DisplayListManager();
     if (lists && lists->CompilingList() != 0) lists->CloseDisplayList();
 }
 
 bool listCompiling() {
-    dviIDisplayListManager* lists = dvisiDisplayListManager();
+    dviIDisplayListManager* lists = ddzPhysicalDeviceSegment::DisplayListManager();
     return lists && lists->CompilingList() != 0;
 }
 

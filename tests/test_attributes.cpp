@@ -2,6 +2,7 @@
 // OpenGL calls actually issued counted through interposed entry points.
 #include "dderr.h"
 #include "ddzAttributeState.h"
+#include "ddzDLMemory.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
 #include "pelk_test.h"
@@ -234,12 +235,16 @@ TEST_F(Attributes, PenMovesDrawLinesOnlyWithPenOne) {
     window.clearBack(0x000000);
     ddzApplyAttributes(1);
     int32_t move = 0, draw = 1, x0 = 5, y = 30, x1 = 60, x2 = 60, y2 = 50;
+    ddzDLReset();
     ddzPenMove(&move, &x0, &y);
     ddzPenMove(&draw, &x1, &y);
     ddzPenMove(&move, &x2, &y2);
     glFinish();
     EXPECT_EQ(window.glPixel(GL_BACK, 30, 30), 0xFF0000u);
     EXPECT_EQ(window.glPixel(GL_BACK, 60, 40), 0x000000u);
+    uint32_t bytes = 0;
+    ddzDLSize(&bytes);
+    EXPECT_EQ(bytes, 20u);  // the one line: a primitive and two 2D vertices
 }
 
 TEST_F(Attributes, TextOnTheTwoDimensionalPathGoesToTheHost) {

@@ -5,6 +5,7 @@
 #include "support/TestWindows.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -87,6 +88,20 @@ TEST(BoundingVolume, ComplexitySaturatesAtTwentyEightBits) {
     v.AddComplexity(5);
     EXPECT_EQ(v.Complexity(), ddzBoundingVolume::kComplexityMax);
     EXPECT_TRUE(v.State() & ddzBoundingVolume::kEmpty);  // the flags beside it are untouched
+}
+
+TEST(BoundingVolume, NonFiniteVerticesNeverEnter) {
+    ddzBoundingVolume v;
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const float vertices[15] = {nan, 0, 0, 1, 2, 3, 0, inf, 0, 4, 5, 6, 0, 0, -inf};
+    v.AddVertices(vertices, 5);
+    float box[6];
+    ASSERT_EQ(v.GetBoundingVolume(box), 0);
+    const float expected[6] = {1, 2, 3, 4, 5, 6};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(box[i], expected[i]) << i;
+    ddzBoundingVolume onlyBad;
+    onlyBad.AddVertices(vertices, 1);
+    EXPECT_TRUE(onlyBad.IsEmpty());
 }
 
 TEST(BoundingVolume, CopyKeepsTheTargetsBit31) {

@@ -5,6 +5,7 @@
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
 #include "ddzGraphicsWindows.h"
+#include "ddzPrimitiveStatistics.h"
 #include "pelk_test.h"
 #include "support/TestWindows.h"
 #include "winsys_x11.h"
@@ -150,10 +151,22 @@ TEST_F(DeviceOpen, TracesAtLevelOne) {
     }
 }
 
-TEST_F(DeviceOpen, SilentAtLevelZero) {
-    const std::string out = openPrinting();
-    EXPECT_FALSE(printed(out, "ddzop:"));
-    EXPECT_TRUE(printed(out, "You are running ORBAN"));
+TEST_F(DeviceOpen, SilentAtLevelZeroAndBelow) {
+    for (const char* level : {"0", "-1"}) {
+        setenv("KOVA_OGL_INFO", level, 1);
+        const std::string out = openPrinting();
+        EXPECT_FALSE(printed(out, "ddzop:")) << level;
+        EXPECT_TRUE(printed(out, "You are running ORBAN"));
+        ddzCloseDevice();
+    }
+}
+
+TEST_F(DeviceOpen, OpenClearsTheTriangleStatistics) {
+    ddzStatistics().triangles = 5;
+    ddzStatistics().byVertexCount[3] = 7;
+    ddzOpenDevice();
+    EXPECT_EQ(ddzStatistics().triangles, 0u);
+    EXPECT_EQ(ddzStatistics().byVertexCount[3], 0u);
 }
 
 TEST_F(DeviceOpen, OutOfRangeSettingsAreCorrected) {

@@ -121,6 +121,16 @@ TEST_F(Generators, BadPolylinesAreReportedAndDrawNothing) {
     EXPECT_EQ(reinterpret_cast<intptr_t>(dderrFirst()->object), 4);
 }
 
+TEST_F(Generators, FilledPolygonFailuresArePassedUpAsAborts) {
+    const int32_t two[1] = {2};
+    const float p[6] = {};
+    EXPECT_EQ(dvisifilledpolygon(two, p, 0), -1);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid number of points", "User Abort Detected",
+                                                    "Error adding filled polygon"}));
+    EXPECT_STREQ(dderrFirst()->next->function, "ddzFilledPolygon::AddFilledPolygon");
+    EXPECT_TRUE(begun.empty());
+}
+
 TEST_F(Generators, FilledPolygonTakesTheFillColour) {
     ddzAttributes().fillColour = 0x00FF00;
     const float square[12] = {10, 10, 0, 30, 10, 0, 30, 30, 0, 10, 30, 0};
@@ -239,6 +249,49 @@ TEST_F(Generators, ClassEightCodeNineDrawsThroughTheDispatcher) {
     EXPECT_EQ(begun, std::vector<GLenum>{GL_TRIANGLE_STRIP});
     EXPECT_EQ(pixel(10, 10), 0x00FF00u);
     EXPECT_TRUE(messages().empty());
+}
+
+// The indexed form carries the normals of three vertices in the host block; a
+// longer strip lights its other vertices with the facet normal.
+TEST_F(Generators, ClassEightBlockNormalsServeThreeVerticesAndTheFacetNormalTheRest) {
+    ddzAttributes().materialKind = 3;
+    float* blockNormals = reinterpret_cast<float*>(tppoly_c.poly_words_29172);
+    for (int i = 0; i < 9; ++i) blockNormals[i] = i % 3 == 2 ? 1.0f : 0.0f;
+    float* facet = reinterpret_cast<float*>(&tppoly_c.poly_value_7560);
+    facet[0] = facet[1] = 0.0f, facet[2] = 1.0f;
+    reinterpret_cast<int32_t*>(&tppost_c)[388 / 4] = 0xFFFFFF;
+    float strip[24];
+    for (int i = 0; i < 8; ++i) strip[3 * i] = 8.0f * (i / 2), strip[3 * i + 1] = i % 2 ? 32.0f : 0.0f, strip[3 * i + 2] = 0;
+    for (const int code : {9, 2}) {
+        window.clearBack(0x000000);
+        int32_t nine[3] = {2, 8, 0};
+        int32_t two[2] = {8, 0};
+        void* extra[6] = {};
+        const int32_t c = 8;
+        ddzCommand(&c, &code, code == 9 ? nine : two, strip, extra);
+        // The far end is lit as the near one: every vertex had a unit normal.
+        EXPECT_NE(pixel(3, 10), 0u) << code;
+        EXPECT_EQ(pixel(22, 10), pixel(3, 10)) << code;
+    }
+    for (int i = 0; i < 9; ++i) blockNormals[i] = 0.0f;
+    facet[2] = 0.0f;
+}
+
+TEST_F(Generators, ClassFourCodeFourTakesOnlyZeroOrOne) {
+    ASSERT_EQ(segments()->OpenSegment(0, false), 0);
+    int32_t state[1] = {2};
+    const int32_t c = 4, code = 4;
+    ddzCommand(&c, &code, state, nullptr, nullptr);
+    ASSERT_EQ(messages(), std::vector<std::string>{"Invalid part state"});
+    EXPECT_EQ(reinterpret_cast<intptr_t>(dderrFirst()->object), 4);
+    ddzPhysicalDeviceSegment* open = nullptr;
+    segments()->GetCurrentSegment(&open);
+    EXPECT_FALSE(open->GetPartState());
+    state[0] = 1;
+    ddzCommand(&c, &code, state, nullptr, nullptr);
+    EXPECT_TRUE(open->GetPartState());
+    EXPECT_EQ(dvisisetpartstate(nullptr), 2);
+    EXPECT_EQ(messages().back(), "Invalid part state pointer");
 }
 
 }  // namespace

@@ -195,6 +195,42 @@ TEST_F(Segments, TwoTransformsCompileTwoBracketsAndBothTagsModify) {
     EXPECT_EQ(messages(), std::vector<std::string>{"Invalid transform tag for this segment"});
 }
 
+TEST_F(Segments, TransformOfAnEmptySegmentIsLeftAsItIs) {
+    ASSERT_EQ(manager.OpenSegment(0, false), 0);
+    int32_t tag[2] = {};
+    ASSERT_EQ(manager.SetModelingXform(tag), 0);
+    ASSERT_EQ(manager.CloseSegment(), 0);
+    dderrClearList();
+    const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 9, 0, 0, 1};
+    ddzPhysicalDeviceSegment* segment = nullptr;
+    EXPECT_EQ(manager.ModifyModelingXform(tag, shift, &segment), 0);
+    EXPECT_NE(segment, nullptr);
+    // The transform list was not compiled: calling it moves nothing.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glCallList(static_cast<GLuint>(tag[1]));
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glPopMatrix();
+    EXPECT_EQ(m[12], 0.0f);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+TEST_F(Segments, FactoryKeepsTheManagerThatExists) {
+    dviISegmentManager* first = nullptr;
+    ASSERT_EQ(dviSegmentManagerFactory::InstantiateSegmentManager(0, &first), 0);
+    dviISegmentManager* second = first;
+    EXPECT_EQ(dviSegmentManagerFactory::InstantiateSegmentManager(0, &second), 1);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(ddzTheSegmentManager(), first);
+    ASSERT_GE(dderrCount(), 2);
+    EXPECT_STREQ(dderrFirst()->message, "Segment Manager already instantiated");
+    EXPECT_STREQ(dderrFirst()->next->message, "Out of Application Memory - Abort the Display");
+    EXPECT_EQ(dviSegmentManagerFactory::TerminateSegmentManager(), 0);
+    EXPECT_EQ(ddzTheSegmentManager(), nullptr);
+}
+
 TEST_F(Segments, IdsAreDenseAndReusedOnlyWhenDeleted) {
     ASSERT_EQ(manager.OpenSegment(0, false), 0);
     manager.CloseSegment();
