@@ -56,6 +56,22 @@ TEST(Fonts, AFaceTheSystemLacksIsReportedUnderTheSubstitutesName) {
     DeleteObject(s.font);
 }
 
+// With the system's own configuration: a metric-compatible font is the face asked
+// for, a generic fallback stays a substitution.
+TEST(Fonts, AMetricCompatibleFontIsTheFaceAskedFor) {
+    GlWindow window(0, 0, 64, 64);
+    for (const char* face : {"Courier New", "Arial", "Times New Roman"}) {
+        const Selected s = select(window.dc(), face, 10, 20);
+        EXPECT_EQ(s.face, face);
+        DeleteObject(s.font);
+    }
+    for (const char* face : {"Lucida Console", "Verdana"}) {
+        const Selected s = select(window.dc(), face, 10, 20);
+        EXPECT_NE(s.face, face);
+        DeleteObject(s.font);
+    }
+}
+
 TEST(Fonts, CellMetricsFollowTheRequestedCellAndPitch) {
     installFaceAliases({{"Lucida Console", "DejaVu Sans Mono"}, {"Arial", "DejaVu Sans"}});
     GlWindow window(0, 0, 64, 64);

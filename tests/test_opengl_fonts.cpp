@@ -110,6 +110,15 @@ TEST_F(OpenGLFonts, AnInstalledFaceLoadsEverySizeIntoConsecutiveBlocks) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// On a machine with the set-up script's fonts, "Courier New" is served by its
+// metric-compatible font, so the default open loads every size.
+TEST_F(OpenGLFonts, TheDefaultOpenLoadsSixteenSizesFromTheInstalledFonts) {
+    setenv("KOVA_OGL_INFO", "3", 1);
+    const std::string out = openPrinting();
+    EXPECT_EQ(OpenGLFontTable().count, 16);
+    EXPECT_TRUE(printed(out, "\t\ttypeface Courier New\n")) << out;
+}
+
 TEST_F(OpenGLFonts, SizesThatFailLeaveNoGapInTheTable) {
     // No such face above 40 pixels: slots 0 and 1 (72 and 48) fail.
     testsupport::installFaceAliases({{"Lucida Console", "DejaVu Sans Mono", 40}});

@@ -1,7 +1,8 @@
 // Fonts: logical fonts are matched through fontconfig and measured and
 // rasterised with FreeType. A face the system substitutes for the one asked for
 // is reported under the substitute's own name, so a caller that checks
-// GetTextFaceA sees the substitution as it would on Windows.
+// GetTextFaceA sees the substitution as it would on Windows; a metric-compatible
+// face (the same advance widths and line metrics) is reported as the face asked for.
 #include "winsys_internal.h"
 #include "winsys_x11.h"
 
@@ -15,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 namespace winsys {
 namespace {
@@ -59,15 +62,36 @@ FT_ULong ansiToUnicode(DWORD code) {
     return code >= 0x80 && code <= 0x9F ? kAnsiHighControls[code - 0x80] : code;
 }
 
+// The families fontconfig binds strongly to a request: the request itself and
+// the metric-compatible faces its configuration declares ("Liberation Mono"
+// for "Courier New"). Generic fallbacks are bound weakly and are not among them.
+std::vector<std::string> stronglyBoundFamilies(FcPattern* substituted) {
+    std::vector<std::string> families;
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 0; FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+        if (binding != FcValueBindingWeak && value.type == FcTypeString) {
+            families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+        }
+    }
+    return families;
+}
+
 // The family name to report for a match: the requested one when the matched
-// font carries it among its names, else the font's first name.
-std::string reportedFamily(FcPattern* match, const char* requested) {
+// font carries it among its names or is metric-compatible with it (the same
+// widths and line metrics: to a Win32 program it is that face), else the
+// font's first name.
+std::string reportedFamily(FcPattern* match, const char* requested, const std::vector<std::string>& compatible) {
     std::string first;
     FcChar8* family = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
         const char* name = reinterpret_cast<const char*>(family);
         if (i == 0) first = name;
-        if (requested && *requested && strcasecmp(name, requested) == 0) return name;
+        if (!requested || !*requested) continue;
+        if (strcasecmp(name, requested) == 0) return name;
+        for (const std::string& c : compatible) {
+            if (strcasecmp(name, c.c_str()) == 0) return requested;
+        }
     }
     return first;
 }
@@ -89,6 +113,7 @@ bool matchFontFile(const LOGFONTA& lf, const char* family, std::string* file, in
     }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    const std::vector<std::string> compatible = stronglyBoundFamilies(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
@@ -101,7 +126,7 @@ bool matchFontFile(const LOGFONTA& lf, const char* family, std::string* file, in
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
         *faceIndex = index;
-        *reported = reportedFamily(match, family);
+        *reported = reportedFamily(match, family, compatible);
         *weight = FcWeightToOpenType(matchedWeight);
     }
     FcPatternDestroy(match);

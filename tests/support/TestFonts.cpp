@@ -21,7 +21,9 @@ void installFaceAliases(const std::vector<FaceAlias>& aliases) {
     conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
          << "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
          << "  <selectfont><rejectfont>\n";
-    for (const char* family : {"Lucida Console", "Courier New", "Arial", "Verdana", "Tahoma", "Trebuchet MS"}) {
+    // The preferred typefaces, and the metric-compatible families that would serve some of them.
+    for (const char* family : {"Lucida Console", "Courier New", "Arial", "Verdana", "Tahoma", "Trebuchet MS",
+                               "Liberation Mono", "Liberation Sans", "Cousine", "Arimo"}) {
         conf << "    <pattern><patelt name=\"family\"><string>" << family << "</string></patelt></pattern>\n";
     }
     conf << "  </rejectfont></selectfont>\n";

@@ -15,9 +15,9 @@ struct FaceAlias {
 };
 
 //! Points fontconfig at a configuration with these aliases on top of the
-//! system's, where the real fonts of the driver's preferred typefaces are
-//! hidden, so a test sees the faces it declares and no others. Call before the
-//! process first uses a font.
+//! system's, where the real fonts of the driver's preferred typefaces (and the
+//! metric-compatible fonts that would stand for them) are hidden, so a test sees
+//! the faces it declares and no others. Call before the process first uses a font.
 void installFaceAliases(const std::vector<FaceAlias>& aliases);
 
 }  // namespace testsupport
