@@ -10,7 +10,7 @@
 
 #include <GL/gl.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -38,16 +38,24 @@ int ddzPolyline::AddPolyline(int dimension, int count, const float* points, int*
         dderrorSet("ddzPolyline::AddPolyline", 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
         return ddzUserAbort;
     }
-    // The points reach the bounding volume without extending it; 2D points are read as (x, y, 0).
-    if (dviISegmentManager* segments = dvisiSegmentManager()) {
-        std::vector<float> spatial;
-        const float* asSpatial = points;
-        if (dimension == 2) {
-            spatial.reserve(static_cast<size_t>(count) * 3);
-            for (int i = 0; i < count; ++i) spatial.insert(spatial.end(), {points[2 * i], points[2 * i + 1], 0.0f});
-            asSpatial = spatial.data();
+    // The points reach the bounding volume without extending it; 2D points are read as (x, y, 0),
+    // a batch at a time so that no allocation is needed.
+    dviISegmentManager* segments = dvisiSegmentManager();
+    if (!segments) return ddzOk;
+    if (dimension != 2) {
+        segments->AddVerticesToBoundingVolume(points, count, false, 1);
+        return ddzOk;
+    }
+    constexpr int kBatch = 256;
+    float spatial[3 * kBatch];
+    for (int first = 0; first < count; first += kBatch) {
+        const int n = std::min(kBatch, count - first);
+        for (int i = 0; i < n; ++i) {
+            spatial[3 * i] = points[2 * (first + i)];
+            spatial[3 * i + 1] = points[2 * (first + i) + 1];
+            spatial[3 * i + 2] = 0.0f;
         }
-        segments->AddVerticesToBoundingVolume(asSpatial, count, false, 1);
+        segments->AddVerticesToBoundingVolume(spatial, n, false, 1);
     }
     return ddzOk;
 }

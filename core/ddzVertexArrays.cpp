@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -26,14 +25,21 @@ struct Collection {
     std::array<float, 2 * kVertexArrayCapacity> textures{};
     int count = 0;  // committed vertices
     int bits = 0;   // attributes the committed vertices carry
-    std::vector<GLint> starts;
-    std::vector<GLsizei> sizes;
+    // Strips: every strip holds a vertex at least, so there are never more strips than vertices.
+    std::array<GLint, kVertexArrayCapacity> starts{};
+    std::array<GLsizei, kVertexArrayCapacity> sizes{};
+    int strips = 0;
 
     void reset() {
         count = 0;
         bits = 0;
-        starts.clear();
-        sizes.clear();
+        strips = 0;
+    }
+    void addStrip(int size) {
+        starts[static_cast<size_t>(strips)] = count;
+        sizes[static_cast<size_t>(strips)] = size;
+        ++strips;
+        count += size;
     }
 };
 
@@ -109,9 +115,9 @@ void flushTriangles() {
 }
 
 void drawStrips(Collection& c, GLenum drawMode) {
-    if (c.starts.empty()) return;
+    if (c.strips == 0) return;
     setClientArrays(c);
-    multiDrawFunction(drawMode, c.starts.data(), c.sizes.data(), static_cast<GLsizei>(c.starts.size()));
+    multiDrawFunction(drawMode, c.starts.data(), c.sizes.data(), c.strips);
 }
 
 // Joins the strips into long ones with repeated vertices: each strip starts at an
@@ -127,7 +133,7 @@ void drawStitched(const Collection& c) {
         stitched.count = 0;
     };
     auto append = [&](const Collection& from, int i) { copyVertexBetween(from, i, stitched, stitched.count++); };
-    for (size_t s = 0; s < c.starts.size(); ++s) {
+    for (size_t s = 0; s < static_cast<size_t>(c.strips); ++s) {
         const int first = c.starts[s], size = c.sizes[s];
         if (stitched.count + size + 3 > kVertexArrayCapacity || stitched.count >= state.maxStitchedStrip) flush();
         if (stitched.count > 0) {
@@ -142,8 +148,8 @@ void drawStitched(const Collection& c) {
 
 void va_dumpTriangleStrips() {
     Collection& c = triangleStrips;
-    if (c.starts.empty()) return;
-    const int strips = static_cast<int>(c.starts.size());
+    if (c.strips == 0) return;
+    const int strips = c.strips;
     countArea(c, false, strips, c.count);
     if (state.longStrips && c.count / strips > 10) {
         drawStitched(c);
@@ -162,14 +168,14 @@ void va_dumpTriangleStrips() {
 
 void drawLineStrips() {
     Collection& c = lineStrips;
-    if (c.starts.empty()) return;
-    ddzDLCountPrimitive(ddzDLPrimitive::LineStrips, static_cast<double>(c.starts.size()), 0, c.count);
+    if (c.strips == 0) return;
+    ddzDLCountPrimitive(ddzDLPrimitive::LineStrips, c.strips, 0, c.count);
     if (state.multiDraw == 1 && c.count > 3) {
-        if (level() >= 2) std::printf("+++++++++++++++ Line Strips: %4d(%4d)\n", static_cast<int>(c.starts.size()), c.count);
+        if (level() >= 2) std::printf("+++++++++++++++ Line Strips: %4d(%4d)\n", c.strips, c.count);
         drawStrips(c, GL_LINE_STRIP);
         return;
     }
-    for (size_t s = 0; s < c.starts.size(); ++s) {
+    for (size_t s = 0; s < static_cast<size_t>(c.strips); ++s) {
         glBegin(GL_LINE_STRIP);
         for (int i = 0; i < c.sizes[s]; ++i) glVertex3fv(&c.vertices[static_cast<size_t>(3 * (c.starts[s] + i))]);
         glEnd();
@@ -180,8 +186,7 @@ void drawLineStrips() {
 void keepInProgress(Collection& c) {
     for (int i = 0; i < inProgress; ++i) copyVertexBetween(c, c.count + i, c, i);
     c.count = 0;
-    c.starts.clear();
-    c.sizes.clear();
+    c.strips = 0;
 }
 
 void printTable() {
@@ -191,10 +196,10 @@ void printTable() {
     std::printf("==========================================\n");
     if (triangles.count) std::printf(" Triangles       |%9d|%13d\n", triangles.count, triangles.count / 3);
     if (triangleStrips.count) {
-        std::printf(" Triangle Strips |%9d|%13d\n", triangleStrips.count, static_cast<int>(triangleStrips.starts.size()));
+        std::printf(" Triangle Strips |%9d|%13d\n", triangleStrips.count, triangleStrips.strips);
     }
     if (points.count) std::printf(" Points          |%9d|%13d\n", points.count, points.count);
-    if (lineStrips.count) std::printf(" Line Strips     |%9d|%13d\n", lineStrips.count, static_cast<int>(lineStrips.starts.size()));
+    if (lineStrips.count) std::printf(" Line Strips     |%9d|%13d\n", lineStrips.count, lineStrips.strips);
 }
 
 // The primitive in progress fills its collection on its own (nothing committed is
@@ -371,9 +376,7 @@ void collectEnd() {
     if (c->count > 0 && c->bits != primitiveBits) dumpSelected();
     c->bits = primitiveBits;
     if (c == &lineStrips) {
-        c->starts.push_back(c->count);
-        c->sizes.push_back(inProgress);
-        c->count += inProgress;
+        c->addStrip(inProgress);
     } else if (c == &triangleStrips && inProgress == 3) {
         // A three-vertex strip is one triangle and joins the triangle array.
         if ((triangles.count > 0 && triangles.bits != primitiveBits) || triangles.count + 3 >= kVertexArrayCapacity) {
@@ -384,11 +387,7 @@ void collectEnd() {
         triangles.bits = primitiveBits;
         trace("GL_TRIANGLES (mod. t-strip)", triangles.count);
     } else if (c == &triangleStrips) {
-        if (inProgress > 3) {
-            c->starts.push_back(c->count);
-            c->sizes.push_back(inProgress);
-            c->count += inProgress;
-        }
+        if (inProgress > 3) c->addStrip(inProgress);
         trace("GL_TRIANGLE_STRIP", c->count);
     } else {
         c->count += inProgress;

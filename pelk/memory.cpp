@@ -1,5 +1,5 @@
-// The host allocator, with a switch that fails the n-th allocation so that
-// out-of-memory paths can be tested.
+// The host allocator, with a switch that fails the n-th allocation (of this
+// allocator or of the pools) so that out-of-memory paths can be tested.
 #include "pelk_internal.h"
 
 #include <cstdlib>
@@ -9,19 +9,22 @@ namespace pelk {
 namespace {
 
 int failCountdown = 0;
+long attempted = 0;
 std::unordered_set<void*>& liveBlocks() {
     static std::unordered_set<void*> blocks;
     return blocks;
 }
 
-bool thisAllocationFails() {
+}  // namespace
+
+bool allocationFails() {
+    ++attempted;
     if (failCountdown <= 0) return false;
     return --failCountdown == 0;
 }
 
-}  // namespace
-
 void failAllocationAt(int n) { failCountdown = n > 0 ? n : 0; }
+long allocationCount() { return attempted; }
 long liveAllocations() { return static_cast<long>(liveBlocks().size()); }
 
 }  // namespace pelk
@@ -31,7 +34,7 @@ using namespace pelk;
 extern "C" {
 
 void* orban_malloc(size_t size, const char*, int) {
-    if (thisAllocationFails()) return nullptr;
+    if (allocationFails()) return nullptr;
     void* block = std::malloc(size ? size : 1);
     if (block) liveBlocks().insert(block);
     return block;
@@ -39,7 +42,7 @@ void* orban_malloc(size_t size, const char*, int) {
 
 void* orban_realloc(void* block, size_t size, const char* tag, int flags) {
     if (!block) return orban_malloc(size, tag, flags);
-    if (thisAllocationFails()) return nullptr;
+    if (allocationFails()) return nullptr;
     void* moved = std::realloc(block, size ? size : 1);
     if (moved) {
         liveBlocks().erase(block);

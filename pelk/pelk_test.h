@@ -23,7 +23,10 @@ int callCount(const std::string& name);
 void clearRecordedCalls();
 
 //! The n-th allocation from now fails (1 = the next one); 0 switches it off.
+//! Allocations are orban_malloc, orban_realloc, masFixed objects and masVariable blocks.
 void failAllocationAt(int n);
+//! Allocations attempted since the process started (failed ones included).
+long allocationCount();
 //! Blocks obtained from orban_malloc/orban_realloc and not yet freed.
 long liveAllocations();
 

@@ -1,6 +1,6 @@
 // The memory pools: masFixed hands out fixed-size objects by dense index,
 // masVariable keeps a named list of variable-size blocks.
-#include "pelk.h"
+#include "pelk_internal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +32,7 @@ masFixed::~masFixed() {
 
 void* masFixed::Allocate(int& index) {
     index = -1;
+    if (pelk::allocationFails()) return nullptr;
     int free = freeHint_;
     while (free < capacity_ && slots_[free]) ++free;
     if (free == capacity_) {
@@ -98,6 +99,7 @@ masVariable::masVariable(const char* name) { copyName(name_, name); }
 masVariable::~masVariable() { Reinitialize(0); }
 
 void* masVariable::AllocateMemory(size_t size) {
+    if (pelk::allocationFails()) return nullptr;
     auto* block = static_cast<Block*>(std::malloc(kBlockHeader + (size ? size : 1)));
     if (!block) return nullptr;
     block->previous = nullptr;

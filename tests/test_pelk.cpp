@@ -77,6 +77,24 @@ TEST(HostAllocator, FailsExactlyTheNthAllocation) {
     EXPECT_EQ(pelk::liveAllocations(), live - 3);
 }
 
+TEST(HostAllocator, PoolsShareTheFailureSwitch) {
+    masFixed fixed(0, 16, "Segment Store");
+    masVariable area("Display List Store");
+    const long before = pelk::allocationCount();
+    pelk::failAllocationAt(2);
+    int index = -1;
+    void* object = fixed.Allocate(index);
+    EXPECT_NE(object, nullptr);
+    EXPECT_EQ(area.AllocateMemory(8), nullptr);  // the second allocation
+    EXPECT_EQ(area.Count(), 0);
+    pelk::failAllocationAt(1);
+    EXPECT_EQ(fixed.Allocate(index), nullptr);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(fixed.LargestObject(), 0);  // the failed one took no index
+    EXPECT_NE(area.AllocateMemory(8), nullptr);
+    EXPECT_EQ(pelk::allocationCount(), before + 4);
+}
+
 TEST(HostText, PackedTextRoundTripsThroughCut2tc) {
     constexpr auto packed = ddzPack("GM-GLOBAL_MENU");
     static_assert(sizeof(packed.words) / sizeof(int32_t) == 7);
