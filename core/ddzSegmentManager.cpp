@@ -51,7 +51,10 @@ ddzSegmentManager* ddzTheSegmentManager() { return theManager; }
 ddzSegmentManager::ddzSegmentManager(int creationArgument)
     : currentId_(kNoSegment), state_((creationArgument & 1) ? kCreationBit : 0) {}
 
-ddzSegmentManager::~ddzSegmentManager() { orban_free(pending_); }
+ddzSegmentManager::~ddzSegmentManager() {
+    abandonOpenSegment();  // no compilation outlives the manager
+    orban_free(pending_);
+}
 
 // A manager that exists already is kept, not forgotten: its segments and lists stay reachable.
 int dviSegmentManagerFactory::InstantiateSegmentManager(int creationArgument, dviISegmentManager** manager) {
@@ -154,14 +157,15 @@ int ddzSegmentManager::AddVerticesToBoundingVolume(const float* vertices, int co
 int ddzSegmentManager::CloseSegment() {
     constexpr const char* kOperation = "ddzSegmentManager::CloseSegment";
     if (currentId_ == kNoSegment || !currentSegment_) return report(kOperation, __LINE__, "No segment currently open");
-    va_End();  // what was collected is drawn into the segment's open list
     dvisiOpenGLMemoryChanged();
     if (state_ & kContributed) {
         ddzBoundingVolume* volume = nullptr;
+        // A failure leaves the segment open, still collecting.
         if (store_.CreateBoundingVolume(&volume) != ddzOk) return userAbort(kOperation, __LINE__);
         volume->CopyFrom(workingVolume_);
         currentSegment_->SetBoundingVolume(volume);
     }
+    va_End();  // what was collected is drawn into the segment's open list
     const int status = currentSegment_->CloseSegment();
     endCompilation();  // a failed close leaves no list open either
     state_ &= ~kOpen;

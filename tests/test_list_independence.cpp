@@ -158,6 +158,19 @@ protected:
         return pixels;
     }
 
+    // Segment 0 opened anew draws its own triangle (right) and nothing of an abandoned one (left).
+    void expectOnlyANewSegmentsTriangle() {
+        ASSERT_EQ(segments()->OpenSegment(0, false), 0);
+        litTriangle(36, 4, 0x00FF00);
+        ASSERT_EQ(segments()->CloseSegment(), 0);
+        window.clearBack(0x000000);
+        glCallList(segmentList(0));
+        glFinish();
+        EXPECT_EQ(window.glPixel(GL_BACK, 6, 55), 0u);
+        EXPECT_NE(window.glPixel(GL_BACK, 40, 55), 0u);
+        glDisable(GL_LIGHTING);
+    }
+
     testsupport::GlWindow window{0, 0, kSize, kSize};
     testsupport::FakeViewport viewport;
 };
@@ -280,15 +293,7 @@ TEST_F(CompiledSegments, DeleteAllAbandonsTheOpenSegmentAndItsCollection) {
     lists()->DeleteAllViewportDisplayLists();
     EXPECT_EQ(lists()->CompilingList(), 0u);
     segments()->SetCurrentContext(3, &viewport);  // the host sets its context again
-    ASSERT_EQ(segments()->OpenSegment(0, false), 0);
-    litTriangle(36, 4, 0x00FF00);
-    ASSERT_EQ(segments()->CloseSegment(), 0);
-    window.clearBack(0x000000);
-    glCallList(segmentList(0));
-    glFinish();
-    EXPECT_EQ(window.glPixel(GL_BACK, 6, 55), 0u);  // the abandoned triangle is nowhere
-    EXPECT_NE(window.glPixel(GL_BACK, 40, 55), 0u);
-    glDisable(GL_LIGHTING);
+    expectOnlyANewSegmentsTriangle();
 }
 
 TEST_F(CompiledSegments, DeletingTheOpenSegmentEndsItsCompilation) {
@@ -305,16 +310,7 @@ TEST_F(CompiledSegments, DeletingTheOpenSegmentEndsItsCompilation) {
         EXPECT_EQ(segments()->CloseSegment(), 2);
         EXPECT_STREQ(dderrFirst()->message, "No segment currently open");
         for (uint32_t n = names; n < names + 4; ++n) EXPECT_FALSE(glIsList(n)) << n;
-        // The id is free again, and the next segment draws only its own content.
-        ASSERT_EQ(segments()->OpenSegment(0, false), 0);
-        litTriangle(36, 4, 0x00FF00);
-        ASSERT_EQ(segments()->CloseSegment(), 0);
-        window.clearBack(0x000000);
-        glCallList(segmentList(0));
-        glFinish();
-        EXPECT_EQ(window.glPixel(GL_BACK, 6, 55), 0u);
-        EXPECT_NE(window.glPixel(GL_BACK, 40, 55), 0u);
-        glDisable(GL_LIGHTING);
+        expectOnlyANewSegmentsTriangle();  // the id is free again
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         finish();
     }
