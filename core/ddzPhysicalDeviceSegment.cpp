@@ -186,16 +186,14 @@ int ddzPhysicalDeviceSegment::CloseSegment() {
         auto report = [](const char* message) {
             dderrorSet("ddzPhysicalDeviceSegment::CloseSegment", 1, ddzError, nullptr, __LINE__, message);
         };
-        if (flags_ & kHasOutline) {
-            displayLists_->OpenDisplayList(outlineList_);
+        if ((flags_ & kHasOutline) && displayLists_->OpenDisplayList(outlineList_) == ddzOk) {
             ddzDLReset();
             ddzInvalidateAttributeCache();
             if (buffer->EmptyPolylineBuffer(1) != ddzOk) report("Error emptying outline buffer.");
             closeCompiling(outlineSize_);
             buffer->ClearOutlineDrawing();
         }
-        if (flags_ & kHasLine) {
-            displayLists_->OpenDisplayList(lineList_);
+        if ((flags_ & kHasLine) && displayLists_->OpenDisplayList(lineList_) == ddzOk) {
             ddzDLReset();
             ddzInvalidateAttributeCache();
             if (buffer->EmptyPolylineBuffer(0) != ddzOk) report("Error emptying line buffer.");

@@ -64,6 +64,7 @@ int ddzPolyline::GeneratePolyline(int dimension, int count, const float* points)
     constexpr const char* kOperation = "ddzPolyline::GeneratePolyline";
     if (count <= 1) return badPoints(kOperation, __LINE__, "Invalid number of points");
     if (!points) return badPoints(kOperation, __LINE__, "Invalid input points");
+    va_Dump(true);  // drawn in command order after what was collected
     const double twoD = dimension == 2 ? 1 : 0;
     if (count > lineStripMinimum_) {
         glBegin(GL_LINE_STRIP);

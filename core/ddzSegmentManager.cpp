@@ -56,9 +56,12 @@ ddzSegmentManager::~ddzSegmentManager() {
     orban_free(pending_);
 }
 
-// A manager that exists already is kept, not forgotten: its segments and lists stay reachable.
+// A second instantiation is refused and leaves no manager; the one that existed
+// is destroyed rather than lost, so nothing leaks and the next start is clean.
 int dviSegmentManagerFactory::InstantiateSegmentManager(int creationArgument, dviISegmentManager** manager) {
-    void* memory = theManager ? nullptr : orban_malloc(sizeof(ddzSegmentManager), "ddzSegmentManager", 0);
+    const bool existed = theManager != nullptr;
+    if (existed) ddzSegmentManager::Terminate();
+    void* memory = existed ? nullptr : orban_malloc(sizeof(ddzSegmentManager), "ddzSegmentManager", 0);
     if (!memory) {
         *manager = nullptr;
         dderrOutOfMemory("dviSegmentManagerFactory::InstantiateSegmentManager", __LINE__,

@@ -406,6 +406,7 @@ bool environmentSet(const char* name) { return silgenv_c(name) != nullptr; }
 
 const ddzVertexDispatch& va_Dispatch() { return collecting ? kCollecting : kPlain; }
 const ddzVertexArrayState& va_State() { return state; }
+bool va_Collecting() { return collecting; }
 
 void va_QueryInit() {
     state = ddzVertexArrayState{};

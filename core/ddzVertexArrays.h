@@ -29,6 +29,9 @@ struct ddzVertexArrayState {
 };
 
 const ddzVertexArrayState& va_State();
+//! Whether the dispatch collects (a segment is open on the vertex-array path); what it
+//! collects is counted in the display-list estimate when it is drawn.
+bool va_Collecting();
 //! Decides once (at the core's initialisation) whether the vertex-array path is on.
 void va_QueryInit();
 void va_queryMultiDraw(const char* override);

@@ -131,10 +131,9 @@ int dvisipolyline(const int32_t* ints, const float* reals, int32_t, int, float) 
     ddzIPolyline* generator = dvisiPolylineGenerator();
     int colourMaterial = ddzAreaStateOf().colourMaterialOn;
     const int dimension = currentDimension() == 2 ? 2 : 3;
-    if (!generator || generator->AddPolyline(dimension, ints[0], reals, &colourMaterial) != ddzOk) {
-        return report(kFunction, __LINE__, "Error adding polyline", ddzUserAbort);
-    }
-    ddzAreaStateOf().colourMaterialOn = colourMaterial;
+    const int status = generator ? generator->AddPolyline(dimension, ints[0], reals, &colourMaterial) : ddzError;
+    ddzAreaStateOf().colourMaterialOn = colourMaterial;  // a refused polyline may have switched it already
+    if (status != ddzOk) return report(kFunction, __LINE__, "Error adding polyline", ddzUserAbort);
     if (dvisiAddPrimitiveToSegment(dviLinePrimitive) != ddzOk) {
         return report(kFunction, __LINE__, "Error setting segment contains line data flag", ddzUserAbort);
     }

@@ -4,6 +4,7 @@
 // one compilation: segments deleted or abandoned while open, transforms changed
 // while another segment compiles, and the high-water mark of the list names.
 #include "dderr.h"
+#include "ddzAreaPrimitive.h"
 #include "ddzAttributeState.h"
 #include "ddzDeviceSettings.h"
 #include "ddzPhysicalDeviceSegment.h"
@@ -283,6 +284,19 @@ TEST_F(CompiledSegments, CollectedSequencesDrawAsOnThePlainPath) {
         for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != collected[i];
         EXPECT_EQ(differing, 0) << sequence.name;
     }
+}
+
+// A refused polyline may already have switched colour material off: the memory
+// follows, so the next colour-material area switches it on again.
+TEST_F(CompiledSegments, RefusedPolylineLeavesTheColourMaterialMemoryTrue) {
+    start(false);
+    ASSERT_EQ(segments()->OpenSegment(0, false), 0);
+    ddzAreaStateOf().colourMaterialOn = 1;
+    const float point[3] = {1, 1, 0};
+    const int32_t one[1] = {1};
+    EXPECT_NE(dvisipolyline(one, point, grdd_c.line_colour, grdd_c.line_type, grdd_c.line_width), 0);
+    EXPECT_EQ(ddzAreaStateOf().colourMaterialOn, 0);
+    ASSERT_EQ(segments()->CloseSegment(), 0);
 }
 
 TEST_F(CompiledSegments, DeleteAllAbandonsTheOpenSegmentAndItsCollection) {

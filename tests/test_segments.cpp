@@ -217,16 +217,21 @@ TEST_F(Segments, TransformOfAnEmptySegmentIsLeftAsItIs) {
     EXPECT_EQ(dderrCount(), 0);
 }
 
-TEST_F(Segments, FactoryKeepsTheManagerThatExists) {
+// A second instantiation is refused and leaves no manager behind (the first is
+// destroyed, not leaked); the one after it starts afresh.
+TEST_F(Segments, FactoryRefusesASecondManagerAndLeavesNone) {
     dviISegmentManager* first = nullptr;
     ASSERT_EQ(dviSegmentManagerFactory::InstantiateSegmentManager(0, &first), 0);
     dviISegmentManager* second = first;
     EXPECT_EQ(dviSegmentManagerFactory::InstantiateSegmentManager(0, &second), 1);
     EXPECT_EQ(second, nullptr);
-    EXPECT_EQ(ddzTheSegmentManager(), first);
+    EXPECT_EQ(ddzTheSegmentManager(), nullptr);
     ASSERT_GE(dderrCount(), 2);
     EXPECT_STREQ(dderrFirst()->message, "Segment Manager already instantiated");
     EXPECT_STREQ(dderrFirst()->next->message, "Out of Application Memory - Abort the Display");
+    dviISegmentManager* third = nullptr;
+    EXPECT_EQ(dviSegmentManagerFactory::InstantiateSegmentManager(0, &third), 0);
+    EXPECT_NE(third, nullptr);
     EXPECT_EQ(dviSegmentManagerFactory::TerminateSegmentManager(), 0);
     EXPECT_EQ(ddzTheSegmentManager(), nullptr);
 }

@@ -264,6 +264,7 @@ TEST_F(VertexArrays, TheCollectorTracesEachEndAndItsTableAtLevelTwo) {
 // open segment at sizes around one, two and many capacities, after some of
 // the same kind were collected already, gives the picture of the plain path.
 #include "ddzAttributeState.h"
+#include "ddzDLMemory.h"
 #include "ddzMarkers.h"
 #include "pelk.h"
 
@@ -364,6 +365,28 @@ TEST_P(Capacity, CollectedPictureIsThePlainOne) {
     }
     EXPECT_GT(lit, 100);
     EXPECT_EQ(differing, 0);
+}
+
+// Collected dots are counted in the estimate when they are drawn, not also when they are given.
+TEST_F(VertexArrays, DotsCountOnceInTheEstimateOnEitherPath) {
+    uint32_t sizes[2] = {};
+    for (const bool collected : {false, true}) {
+        if (collected) setenv("KOVA_IBM_VA_ENABLED", "1", 1);
+        start();
+        dvisiSegmentManager()->SetCurrentContext(3, &viewport);
+        ASSERT_EQ(dvisiSegmentManager()->OpenSegment(0, false), 0);
+        const std::vector<float> dots = pattern(Kind::Points, 10, 0);
+        ddzDrawMarkers(10, dots.data(), 1, 3);
+        ASSERT_EQ(dvisiSegmentManager()->CloseSegment(), 0);
+        ddzPhysicalDeviceSegment* segment = nullptr;
+        dvisiSegmentManager()->GetSegment(0, &segment);
+        sizes[collected] = segment->GetDisplayListMemory();
+        dvisiTerminate();
+        ddzSegmentManager::DeletePrimitiveBuffer();
+        unsetenv("KOVA_IBM_VA_ENABLED");
+    }
+    EXPECT_GT(sizes[0], 0u);
+    EXPECT_EQ(sizes[0], sizes[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include "ddzAttributeState.h"
 #include "ddzDLMemory.h"
 #include "ddzText.h"
+#include "ddzVertexArrays.h"
 #include "pelk.h"
 
 #include <GL/gl.h>
@@ -22,6 +23,7 @@ void ddzPenMove(const int32_t* pen, const int32_t* x, const int32_t* y) {
     ddudn2(device, normalised);
     ddzAttributeState& attributes = ddzAttributes();
     if (*pen == 1) {
+        va_Dump(true);  // drawn in command order after what was collected
         glBegin(GL_LINES);
         glVertex2fv(attributes.currentPoint);
         glVertex2fv(normalised);

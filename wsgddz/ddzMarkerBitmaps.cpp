@@ -57,7 +57,7 @@ void ddzBuildMarkerBitmaps(uint32_t first) {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     for (uint32_t i = 0; i < 9; ++i) {
-        lists->OpenDisplayList(first + i);
+        if (lists->OpenDisplayList(first + i) != 0) continue;  // refused (reported): nothing is drawn instead
         glBitmap(kMarkerBitmapSize, kMarkerBitmapSize, 9.0f, 9.0f, 0.0f, 0.0f, kBitmaps[i].data());
         lists->CloseDisplayList();
     }

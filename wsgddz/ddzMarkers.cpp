@@ -39,6 +39,8 @@ void bitmapMarkers(int count, const float* points, GLuint list) {
 
 void ddzDrawMarkers(int count, const float* points, int type, int dimension) {
     if (count <= 0 || !points) return;
+    // Only 3D dots are collected; every other marker is drawn in command order after the collection.
+    if (dimension < 3 || type != 1) va_Dump(true);
     const GLuint markerBase = ddzReserved().markers;
     if (dimension < 3) {
         if (type == 1) {
@@ -68,7 +70,7 @@ void ddzDrawMarkers(int count, const float* points, int type, int dimension) {
         d.begin(GL_POINTS);
         for (int i = 0; i < count; ++i) d.vertex(points + 3 * i);
         d.end();
-        ddzDLCountPrimitive(ddzDLPrimitive::Points, 1, 0, count);
+        if (!va_Collecting()) ddzDLCountPrimitive(ddzDLPrimitive::Points, 1, 0, count);  // else counted at the flush
     } else if (type >= 2 && type <= 9) {
         ddzApplyAttributes(2);
         if (markerBase) bitmapMarkers(count, points, markerBase + static_cast<GLuint>(type) - 1);

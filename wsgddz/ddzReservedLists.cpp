@@ -27,7 +27,7 @@ bool reserveGroup(uint32_t count, uint32_t& first, const char* failure) {
 void compile(uint32_t name, void (*body)()) {
     dviIDisplayListManager* lists = dvisiDisplayListManager();
     if (!lists || name == 0) return;
-    lists->OpenDisplayList(name);
+    if (lists->OpenDisplayList(name) != 0) return;  // refused (reported): nothing is drawn instead
     if (body) body();
     lists->CloseDisplayList();
 }

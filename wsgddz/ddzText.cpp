@@ -3,6 +3,7 @@
 #include "ddzAttributeState.h"
 #include "ddzDLMemory.h"
 #include "ddzPrimitiveStatistics.h"
+#include "ddzVertexArrays.h"
 #include "ddzWindowsFonts.h"
 #include "pelk.h"
 
@@ -18,6 +19,7 @@ void ddzDrawString(int count, const char* hostText, const float* point, int dime
     ccv2tc(hostText, &characters, text);
     text[characters] = '\0';
 
+    va_Dump(true);  // drawn in command order after what was collected
     ddzApplyAttributes(8);
     glListBase(ddzFontListBase(ddzAttributes().currentTextFont));
     dimension == 2 ? glRasterPos2f(point[0], point[1]) : glRasterPos3f(point[0], point[1], point[2]);
