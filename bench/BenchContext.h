@@ -8,12 +8,12 @@ inline LRESULT benchWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 //! True when the context is current; window and dc receive what was made.
-inline bool makeBenchContext(const char* className, HWND* window, HDC* dc) {
+inline bool makeBenchContext(const char* className, HWND* window, HDC* dc, int size = 64) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = benchWindowProc;
     wc.lpszClassName = className;
     RegisterClassA(&wc);
-    *window = CreateWindowExA(0, className, "", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    *window = CreateWindowExA(0, className, "", WS_OVERLAPPEDWINDOW, 0, 0, size, size, nullptr, nullptr, nullptr, nullptr);
     *dc = GetDC(*window);
     PIXELFORMATDESCRIPTOR want{};
     want.dwFlags = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;

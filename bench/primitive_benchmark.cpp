@@ -1,18 +1,21 @@
-// Triangles per second through class 8 (polygons and code 9 strips) compiled
-// into segments, on the plain and the vertex-array path, against a minimal
-// program compiling the same triangles into one list with glBegin/glEnd; and
-// the dispatch cost of a class 4 attribute change.
+// Class 8 triangles (code 2) and strips (code 9) of a 1,000-triangle torus,
+// compiled into segments of 1,000 triangles on the plain and the vertex-array
+// path through the command dispatcher, and the drawing of those segments; each
+// beside a raw-OpenGL twin making the calls a careful programmer would make for
+// the same triangles (one list per segment, materials once, one GL_TRIANGLES
+// batch or one strip per run). Also the dispatch of a class 4 command.
 #include "BenchContext.h"
-#include "ddzDispatch.h"
+#include "BenchMesh.h"
+#include "BenchPair.h"
+#include "ddzAttributeState.h"
 #include "ddzDeviceSettings.h"
+#include "ddzDispatch.h"
+#include "ddzPhysicalDeviceSegment.h"
 #include "ddzSegmentManager.h"
 #include "dviIPrimitiveBuffer.h"
 #include "dviIViewport.h"
 #include "dviTypes.h"
 #include "dvisi.h"
-
-#include <GL/gl.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,15 +23,14 @@
 
 namespace {
 
-constexpr int kTriangles = 1000000;
-constexpr int kStripLength = 52;                       // 50 triangles a strip
-constexpr int kStrips = kTriangles / (kStripLength - 2);
-constexpr int kPerSegment = 1000;                      // triangles a segment
+constexpr int kSegments = 100;
+constexpr int kViewSize = 256;
 
 struct ShadedViewport : dviIViewport {
     int GetDisplayType(int* type) override { return *type = Shaded, 0; }
     int GetViewportId(int* id) override { return *id = 1, 0; }
     int SetSwitchable(bool) override { return 0; }
+    int QueryDisplayListMemory(uint32_t* bytes) override { return *bytes = 0, 0; }
 };
 
 struct NullBuffer : dviIPrimitiveBuffer {
@@ -42,18 +44,9 @@ struct NullBuffer : dviIPrimitiveBuffer {
 HWND window = nullptr;
 HDC dc = nullptr;
 ShadedViewport viewport;
-
-std::vector<float> grid(int vertices) {
-    std::vector<float> v;
-    for (int i = 0; i < vertices; ++i) v.insert(v.end(), {static_cast<float>(i / 2), static_cast<float>(i % 2), 0.0f});
-    return v;
-}
-const std::vector<float> stripVertices = grid(kStripLength);
-const std::vector<float> stripNormals = [] {
-    std::vector<float> n;
-    for (int i = 0; i < kStripLength; ++i) n.insert(n.end(), {0.0f, 0.0f, 1.0f});
-    return n;
-}();
+const BenchMesh mesh;
+constexpr int32_t kColour = 0x3080C0;
+const float kDiffuse[4] = {0x30 / 255.0f, 0x80 / 255.0f, 0xC0 / 255.0f, 1}, kAmbient[4] = {0, 0, 0, 1};
 
 void startCore(bool vertexArrays) {
     vertexArrays ? setenv("KOVA_IBM_VA_ENABLED", "1", 1) : unsetenv("KOVA_IBM_VA_ENABLED");
@@ -61,102 +54,131 @@ void startCore(bool vertexArrays) {
     dviIPrimitiveBuffer* out = nullptr;
     ddzSegmentManager::CreatePrimitiveBuffer(new NullBuffer, &out);
     dvisiSegmentManager()->SetCurrentContext(3, &viewport);
+    ddzSettings().triStripUse = 0;
 }
 
 void stopCore() {
     dvisiTerminate();
     ddzSegmentManager::DeletePrimitiveBuffer();
+    ddzSettings().triStripUse = 1;
     glFinish();
 }
 
-// Class 8 code 9 strips with per-vertex normals, 1000 triangles a segment.
-void compileStrips() {
-    std::vector<int32_t> ints = {2, kStripLength, 0x10 | 2};
-    std::vector<float> reals = stripVertices;
-    void* extra[6] = {nullptr, const_cast<float*>(stripNormals.data()), nullptr, nullptr, nullptr, nullptr};
-    const int32_t c = 8, code = 9;
-    dviISegmentManager* segments = dvisiSegmentManager();
-    int segment = 0;
-    for (int s = 0; s < kStrips; ++s) {
-        if (s % (kPerSegment / (kStripLength - 2)) == 0) {
-            if (s) segments->CloseSegment();
-            segments->OpenSegment(segment++, false);
-        }
-        ddzCommand(&c, &code, ints.data(), reals.data(), extra);
-    }
-    segments->CloseSegment();
+void view() {
+    glViewport(0, 0, kViewSize, kViewSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.5, 1.5, -1.5, 1.5, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHT0);
 }
 
-// Class 8 code 2 polygons of three points, each a triangle.
-void compileTriangles(int triangles) {
+// The driver: class 8 commands through the dispatcher, one segment per torus.
+void driverTriangles() {
     int32_t ints[2] = {3, 0x10 | 2};
-    float reals[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    void* extra[6] = {nullptr, const_cast<float*>(stripNormals.data()), nullptr, nullptr, nullptr, nullptr};
     const int32_t c = 8, code = 2;
-    dviISegmentManager* segments = dvisiSegmentManager();
-    int segment = 0;
-    for (int t = 0; t < triangles; ++t) {
-        if (t % kPerSegment == 0) {
-            if (t) segments->CloseSegment();
-            segments->OpenSegment(segment++, false);
+    for (int s = 0; s < kSegments; ++s) {
+        dvisiSegmentManager()->OpenSegment(s, false);
+        for (int t = 0; t < BenchMesh::kTriangles; ++t) {
+            void* extra[6] = {nullptr, const_cast<float*>(&mesh.triangleNormals[9 * static_cast<size_t>(t)]),
+                              nullptr, nullptr, nullptr, nullptr};
+            ddzCommand(&c, &code, ints, const_cast<float*>(&mesh.triangleVertices[9 * static_cast<size_t>(t)]), extra);
         }
-        ddzCommand(&c, &code, ints, reals, extra);
+        dvisiSegmentManager()->CloseSegment();
     }
-    segments->CloseSegment();
 }
 
-// Times the compilation alone: the core is made and torn down outside the timing.
-template <typename Work>
-void timeCompilation(benchmark::State& state, bool vertexArrays, Work work, int triangles) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        startCore(vertexArrays);
-        state.ResumeTiming();
-        work();
-        state.PauseTiming();
-        stopCore();
-        state.ResumeTiming();
+void driverStrips() {
+    int32_t ints[3] = {2, BenchMesh::kStripLength, 0x10 | 2};
+    const int32_t c = 8, code = 9;
+    const size_t stride = 3 * BenchMesh::kStripLength;
+    for (int s = 0; s < kSegments; ++s) {
+        dvisiSegmentManager()->OpenSegment(s, false);
+        for (size_t r = 0; r < BenchMesh::kRings; ++r) {
+            void* extra[6] = {nullptr, const_cast<float*>(&mesh.stripNormals[r * stride]), nullptr, nullptr, nullptr, nullptr};
+            ddzCommand(&c, &code, ints, const_cast<float*>(&mesh.stripVertices[r * stride]), extra);
+        }
+        dvisiSegmentManager()->CloseSegment();
     }
-    state.SetItemsProcessed(state.iterations() * triangles);
 }
 
-void BM_StripsPlain(benchmark::State& state) { timeCompilation(state, false, compileStrips, kTriangles); }
-void BM_StripsVertexArrays(benchmark::State& state) { timeCompilation(state, true, compileStrips, kTriangles); }
-
-void BM_TrianglesPlain(benchmark::State& state) {
-    ddzSettings().triStripUse = 0;
-    timeCompilation(state, false, [] { compileTriangles(kTriangles / 4); }, kTriangles / 4);
-    ddzSettings().triStripUse = 1;
+void drawDriverSegments() {
+    for (int s = 0; s < kSegments; ++s) {
+        ddzPhysicalDeviceSegment* segment = nullptr;
+        dvisiSegmentManager()->GetSegment(s, &segment);
+        glCallList(segment->SegmentList());
+    }
+    glFinish();
 }
 
-void BM_TrianglesVertexArrays(benchmark::State& state) {
-    ddzSettings().triStripUse = 0;
-    timeCompilation(state, true, [] { compileTriangles(kTriangles / 4); }, kTriangles / 4);
-    ddzSettings().triStripUse = 1;
-}
-
-// The minimal program: the same strips into one list with glBegin/glEnd.
-void BM_MinimalOneList(benchmark::State& state) {
-    for (auto _ : state) {
-        const GLuint list = glGenLists(1);
-        glNewList(list, GL_COMPILE);
-        for (int s = 0; s < kStrips; ++s) {
+// The twins: the same triangles, one list per segment.
+void twinSegment(bool strips) {
+    glEnable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kAmbient);
+    if (!strips) {
+        glBegin(GL_TRIANGLES);
+        for (size_t i = 0; i < mesh.triangleVertices.size(); i += 3) {
+            glNormal3fv(&mesh.triangleNormals[i]);
+            glVertex3fv(&mesh.triangleVertices[i]);
+        }
+        glEnd();
+    } else {
+        for (size_t r = 0; r < BenchMesh::kRings; ++r) {
             glBegin(GL_TRIANGLE_STRIP);
-            for (int i = 0; i < kStripLength; ++i) {
-                glNormal3fv(&stripNormals[static_cast<size_t>(3 * i)]);
-                glVertex3fv(&stripVertices[static_cast<size_t>(3 * i)]);
+            for (size_t i = 0; i < BenchMesh::kStripLength; ++i) {
+                const size_t at = 3 * (r * BenchMesh::kStripLength + i);
+                glNormal3fv(&mesh.stripNormals[at]);
+                glVertex3fv(&mesh.stripVertices[at]);
             }
             glEnd();
         }
-        glEndList();
-        state.PauseTiming();
-        glDeleteLists(list, 1);
-        glFinish();
-        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kTriangles);
+    glDisable(GL_LIGHTING);
 }
 
+template <typename DriverCompile>
+void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, DriverCompile driverCompile) {
+    BenchTimes compile, draw;
+    ddzAttributes().fillColour = kColour;
+    ddzAttributes().materialKind = 1;
+    for (auto _ : state) {
+        startCore(vertexArrays);
+        ddzAttributes().fillColour = kColour;
+        view();
+        const double driverSeconds = secondsOf(driverCompile);
+        compile.driver += driverSeconds;
+        draw.driver += secondsOf(drawDriverSegments);
+        stopCore();
+
+        const GLuint first = glGenLists(kSegments);
+        compile.twin += secondsOf([&] {
+            for (GLuint s = 0; s < kSegments; ++s) {
+                glNewList(first + s, GL_COMPILE);
+                twinSegment(strips);
+                glEndList();
+            }
+        });
+        draw.twin += secondsOf([&] {
+            for (GLuint s = 0; s < kSegments; ++s) glCallList(first + s);
+            glFinish();
+        });
+        glDeleteLists(first, kSegments);
+        state.SetIterationTime(driverSeconds);
+    }
+    reportPair(state, compile, kSegments * BenchMesh::kTriangles, "triangles/s");
+    state.counters["draw_twin/driver"] = draw.driver > 0 ? draw.twin / draw.driver : 0;
+    state.counters["draw_driver_ms"] = 1e3 * draw.driver / static_cast<double>(state.iterations());
+}
+
+void BM_TrianglesPlain(benchmark::State& s) { compileAndDraw(s, false, false, driverTriangles); }
+void BM_TrianglesVertexArrays(benchmark::State& s) { compileAndDraw(s, true, false, driverTriangles); }
+void BM_StripsPlain(benchmark::State& s) { compileAndDraw(s, false, true, driverStrips); }
+void BM_StripsVertexArrays(benchmark::State& s) { compileAndDraw(s, true, true, driverStrips); }
+
+// A cached class 4 command (a colour that is already current) through entry slot 0's dispatcher.
 void BM_Class4Dispatch(benchmark::State& state) {
     int32_t colour[1] = {0x123456};
     const int32_t c = 4, code = 18;
@@ -164,17 +186,17 @@ void BM_Class4Dispatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_StripsPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StripsVertexArrays)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TrianglesPlain)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_TrianglesVertexArrays)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_MinimalOneList)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Class4Dispatch);
+#define PAIRED(name) BENCHMARK(name)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
+PAIRED(BM_TrianglesPlain);
+PAIRED(BM_TrianglesVertexArrays);
+PAIRED(BM_StripsPlain);
+PAIRED(BM_StripsVertexArrays);
+BENCHMARK(BM_Class4Dispatch)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!makeBenchContext("primitive benchmark", &window, &dc)) {
+    if (!makeBenchContext("primitive benchmark", &window, &dc, kViewSize)) {
         std::fprintf(stderr, "primitive_benchmark: no OpenGL context\n");
         return 1;
     }

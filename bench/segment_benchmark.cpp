@@ -1,17 +1,16 @@
-// Segments per second: compile and close segments of 100 triangles each, then
-// delete them one by one or all at once. Each driver case has a plain-OpenGL
-// twin issuing the same lists, so the share of time spent outside OpenGL is
-// (driver - plain) / driver.
+// Segments compiled and closed, deleted one by one and deleted all at once,
+// each beside a raw-OpenGL twin issuing the same lists (the share of time spent
+// outside OpenGL is 1 - twin/driver). The content of a segment is the same
+// 1,000-triangle torus drawn straight through OpenGL in both, so that only the
+// segment's own cost differs.
 #include "BenchContext.h"
-#include "dderr.h"
+#include "BenchMesh.h"
+#include "BenchPair.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzSegmentManager.h"
 #include "dviDisplayListManager.h"
 #include "dviIViewport.h"
 #include "dviTypes.h"
-
-#include <GL/gl.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
@@ -19,40 +18,20 @@
 
 namespace {
 
-constexpr int kSegments = 10000;
-constexpr int kTriangles = 100;
+constexpr int kSegments = 2000;
+const BenchMesh mesh;
 
 struct ShadedViewport : dviIViewport {
     int GetDisplayType(int* type) override { return *type = Shaded, 0; }
     int GetViewportId(int* id) override { return *id = 1, 0; }
     int SetSwitchable(bool) override { return 0; }
+    int QueryDisplayListMemory(uint32_t* bytes) override { return *bytes = 0, 0; }
 };
-
-std::vector<float> strip() {
-    std::vector<float> v;
-    for (int i = 0; i < kTriangles * 3; ++i) {
-        v.push_back(static_cast<float>(i % 7));
-        v.push_back(static_cast<float>(i % 5));
-        v.push_back(static_cast<float>(i % 3));
-    }
-    return v;
-}
-const std::vector<float> vertices = strip();
 
 void drawTriangles() {
     glBegin(GL_TRIANGLES);
-    for (int i = 0; i < kTriangles * 3; ++i) glVertex3fv(&vertices[static_cast<size_t>(3 * i)]);
+    for (size_t i = 0; i < mesh.triangleVertices.size(); i += 3) glVertex3fv(&mesh.triangleVertices[i]);
     glEnd();
-}
-
-void compileSegments(ddzSegmentManager& manager) {
-    for (int id = 0; id < kSegments; ++id) {
-        manager.OpenSegment(id, false);
-        drawTriangles();
-        manager.AddPrimitiveToSegment(dviAreaPrimitive);
-        manager.AddVerticesToBoundingVolume(vertices.data(), kTriangles * 3, true, 1);
-        manager.CloseSegment();
-    }
 }
 
 struct Driver {
@@ -64,101 +43,105 @@ struct Driver {
         manager.SetCurrentContext(3, &viewport);
     }
     ~Driver() { ddzPhysicalDeviceSegment::SetDisplayListManager(nullptr); }
+
+    void compile() {
+        for (int id = 0; id < kSegments; ++id) {
+            manager.OpenSegment(id, false);
+            drawTriangles();
+            manager.AddPrimitiveToSegment(dviAreaPrimitive);
+            manager.AddVerticesToBoundingVolume(mesh.triangleVertices.data(), BenchMesh::kTriangles * 3, true, 1);
+            manager.CloseSegment();
+        }
+    }
+    void deleteAll() {
+        manager.DeleteAllForNewModelFile();
+        lists.DeleteAllViewportDisplayLists();
+    }
 };
 
-void BM_DriverCompileAndClose(benchmark::State& state) {
-    for (auto _ : state) {
-        Driver d;
-        compileSegments(d.manager);
-        state.PauseTiming();
-        d.manager.DeleteAllForNewModelFile();
-        d.lists.DeleteAllViewportDisplayLists();
-        glFinish();
-        state.ResumeTiming();
+// The same lists without the driver: four names, the content list, the segment list calling it.
+std::vector<GLuint> twinCompile() {
+    std::vector<GLuint> bases;
+    bases.reserve(kSegments);
+    for (int id = 0; id < kSegments; ++id) {
+        const GLuint base = glGenLists(4);
+        glNewList(base + 2, GL_COMPILE);
+        drawTriangles();
+        glEndList();
+        glNewList(base, GL_COMPILE);
+        glEnable(GL_LIGHTING);
+        glCallList(base + 2);
+        glDisable(GL_LIGHTING);
+        glEndList();
+        bases.push_back(base);
     }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    return bases;
 }
 
-// The same lists without the driver: four names, the geometry list, the segment list calling it.
-void BM_PlainCompileAndClose(benchmark::State& state) {
+void BM_CompileAndClose(benchmark::State& state) {
+    BenchTimes t;
     for (auto _ : state) {
-        std::vector<GLuint> bases;
-        bases.reserve(kSegments);
-        for (int id = 0; id < kSegments; ++id) {
-            const GLuint base = glGenLists(4);
-            glNewList(base + 2, GL_COMPILE);
-            drawTriangles();
-            glEndList();
-            glGetError();
-            glNewList(base, GL_COMPILE);
-            glEnable(GL_LIGHTING);
-            glCallList(base + 2);
-            glDisable(GL_LIGHTING);
-            glEndList();
-            glGetError();
-            bases.push_back(base);
+        double driverSeconds = 0;
+        {
+            Driver d;
+            driverSeconds = secondsOf([&] { d.compile(); });
+            d.deleteAll();
         }
-        state.PauseTiming();
+        std::vector<GLuint> bases;
+        t.twin += secondsOf([&] { bases = twinCompile(); });
         for (GLuint base : bases) glDeleteLists(base, 4);
         glFinish();
-        state.ResumeTiming();
+        t.driver += driverSeconds;
+        state.SetIterationTime(driverSeconds);
     }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    reportPair(state, t, kSegments, "segments/s");
 }
 
-void BM_DriverDeleteOneByOne(benchmark::State& state) {
+void BM_DeleteOneByOne(benchmark::State& state) {
+    BenchTimes t;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto d = std::make_unique<Driver>();
-        compileSegments(d->manager);
-        state.ResumeTiming();
-        for (int id = 0; id < kSegments; ++id) d->manager.DeleteSegment(id);
-        state.PauseTiming();
-        d.reset();  // tearing down the pools is not part of the deletion
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSegments);
-}
-
-void BM_PlainDeleteOneByOne(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<GLuint> bases;
-        for (int id = 0; id < kSegments; ++id) {
-            const GLuint base = glGenLists(4);
-            glNewList(base + 2, GL_COMPILE);
-            drawTriangles();
-            glEndList();
-            bases.push_back(base);
+        double driverSeconds = 0;
+        {
+            auto d = std::make_unique<Driver>();
+            d->compile();
+            driverSeconds = secondsOf([&] {
+                for (int id = 0; id < kSegments; ++id) d->manager.DeleteSegment(id);
+            });
         }
-        state.ResumeTiming();
-        for (GLuint base : bases) {
-            for (GLuint i = 0; i < 4; ++i) glDeleteLists(base + i, 1);
-        }
+        const std::vector<GLuint> bases = twinCompile();
+        t.twin += secondsOf([&] {
+            for (GLuint base : bases) glDeleteLists(base, 4);
+        });
+        glFinish();
+        t.driver += driverSeconds;
+        state.SetIterationTime(driverSeconds);
     }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    reportPair(state, t, kSegments, "segments/s");
 }
 
-void BM_DriverDeleteAll(benchmark::State& state) {
+// Delete-all against one glDeleteLists of the range the same segments occupy.
+void BM_DeleteAll(benchmark::State& state) {
+    BenchTimes t;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto d = std::make_unique<Driver>();
-        compileSegments(d->manager);
-        state.ResumeTiming();
-        d->manager.DeleteAllForNewModelFile();
-        d->lists.DeleteAllViewportDisplayLists();
-        state.PauseTiming();
-        d.reset();
-        state.ResumeTiming();
+        double driverSeconds = 0;
+        {
+            auto d = std::make_unique<Driver>();
+            d->compile();
+            driverSeconds = secondsOf([&] { d->deleteAll(); });
+        }
+        const std::vector<GLuint> bases = twinCompile();
+        t.twin += secondsOf([&] { glDeleteLists(bases.front(), static_cast<GLsizei>(bases.back() + 4 - bases.front())); });
+        glFinish();
+        t.driver += driverSeconds;
+        state.SetIterationTime(driverSeconds);
     }
-    state.SetItemsProcessed(state.iterations() * kSegments);
+    reportPair(state, t, kSegments, "segments/s");
 }
 
-BENCHMARK(BM_DriverCompileAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainCompileAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DriverDeleteOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainDeleteOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DriverDeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define PAIRED(name) BENCHMARK(name)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
+PAIRED(BM_CompileAndClose);
+PAIRED(BM_DeleteOneByOne);
+PAIRED(BM_DeleteAll);
 
 }  // namespace
 

@@ -171,24 +171,9 @@ int ddzAreaPrimitive::add3D(const ddzAreaPrimitiveRequest& r, const char* operat
 
 int ddzAreaPrimitive::PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) { return utility_->PrepareAreaPrimitive(r); }
 
-namespace {
-
-// The plain entry points, in the dispatch's shape.
-struct ImmediateMode {
-    void (*begin)(GLenum) = [](GLenum m) { glBegin(m); };
-    void (*end)() = [] { glEnd(); };
-    void (*vertex)(const float*) = [](const float* v) { glVertex3fv(v); };
-    void (*normal)(const float*) = [](const float* n) { glNormal3fv(n); };
-    void (*colour)(float, float, float) = [](float r, float g, float b) { glColor3f(r, g, b); };
-    void (*textureCoordinate)(float, float) = [](float s, float t) { glTexCoord2f(s, t); };
-};
-
-}  // namespace
-
-template <typename Dispatch>
-void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, const Dispatch& d) {
+void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, const ddzVertexDispatch& d) {
     attributeBits_ = kVertices;
-    d.begin(glMode_);
+    d.begin(mode);
     if (r.facetNormal) d.normal(r.facetNormal);
     const int vertexNormals = r.vertexNormalCount < 0 ? r.count : r.vertexNormalCount;
     for (int i = 0; i < r.count; ++i) {
@@ -217,7 +202,8 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, const Dispatch& d)
 }
 
 int ddzAreaPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
-    emit(r, ImmediateMode{});
+    // A three-vertex strip is the same triangle (same winding, same provoking vertex): it joins a batch.
+    emit(r, glMode_ == GL_TRIANGLE_STRIP && r.count == 3 ? GL_TRIANGLES : glMode_, va_PlainDispatch());
     const double n = r.count;
     double normals = r.facetNormal ? 1 : 0;
     if (r.vertexNormals) {
@@ -245,7 +231,7 @@ int ddzVertexArrayPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveReque
         va_Dump(true);  // drawn at once: what was collected before it goes first
         return ddzAreaPrimitive::Generate3DAreaPrimitive(r);
     }
-    emit(r, va_Dispatch());  // the dispatch counts what it emits when it flushes
+    emit(r, glMode_, va_Dispatch());  // the dispatch counts what it emits when it flushes
     return ddzOk;
 }
 

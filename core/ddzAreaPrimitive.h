@@ -40,6 +40,8 @@ public:
     int SetAreaTexture() override;
 };
 
+struct ddzVertexDispatch;
+
 class ddzIAreaPrimitive {
 public:
     virtual ~ddzIAreaPrimitive() = default;
@@ -63,9 +65,8 @@ protected:
     int add3D(const ddzAreaPrimitiveRequest& request, const char* operation);
     virtual int PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveRequest& request);
     virtual int Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& request);
-    //! Emits the vertices through begin/vertex/attribute calls of the given entry points.
-    template <typename Dispatch>
-    void emit(const ddzAreaPrimitiveRequest& request, const Dispatch& dispatch);
+    //! Emits the vertices as one primitive of the mode through the given dispatch.
+    void emit(const ddzAreaPrimitiveRequest& request, unsigned mode, const ddzVertexDispatch& dispatch);
     void CountAreaPrimitive(int count) const;
 
     unsigned glMode_;
@@ -116,6 +117,8 @@ struct ddzAreaState {
     bool materialKnown = false;
     float materialDiffuse[3] = {};
     float materialAmbientFactor = 0.0f;
+    // The current viewport was told it may not switch display type (once a segment and context is enough).
+    bool switchableCleared = false;
 };
 ddzAreaState& ddzAreaStateOf();
 //! Forgets every last-applied value (a list opened or closed: its state was compiled, not executed).

@@ -95,6 +95,7 @@ int ddzSegmentManager::SetCurrentContext(int dimension, dviIViewport* viewport) 
         return report(kOperation, __LINE__, "Invalid segment dimensionality", ddzError, reinterpret_cast<const void*>(4));
     }
     currentViewport_ = viewport;
+    ddzAreaStateOf().switchableCleared = false;
     state_ = (state_ & ~(kDimensionMask | kBufferMode)) | (static_cast<uint32_t>(dimension) << kDimensionShift);
     int type = Wireframe;
     viewport->GetDisplayType(&type);
@@ -244,6 +245,7 @@ int ddzSegmentManager::GetSegment(int id, ddzPhysicalDeviceSegment** segment) {
 int ddzSegmentManager::SetModelingXform(int32_t* result) {
     constexpr const char* kOperation = "ddzSegmentManager::SetModelingXform";
     if (!(state_ & kOpen) || !currentSegment_) return report(kOperation, __LINE__, "No segment currently open");
+    va_Dump(true);  // what was given before the transform is drawn before it
     if (currentSegment_->SetModelingXForm(result, displayListStore_) != ddzOk) return userAbort(kOperation, __LINE__);
     return ddzOk;
 }

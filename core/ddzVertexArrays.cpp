@@ -61,6 +61,12 @@ int primitiveBits = 0;    // attributes given to it
 bool passThrough = false; // a mode that is not collected goes straight to OpenGL
 float pendingNormal[3] = {0, 0, 1}, pendingColour[3] = {1, 1, 1}, pendingTexture[2] = {0, 0};
 bool collecting = false;
+bool batching = false;    // a segment is open on the plain path
+bool batchOpen = false;   // glBegin(GL_TRIANGLES) issued, glEnd deferred
+// The client arrays last set: a collection's arrays never move, so the same
+// collection with the same attributes needs no calls. Forgotten at segment open and close.
+const Collection* clientArraysOf = nullptr;
+int clientArrayBits = 0;
 
 int level() { return ddzSettings().infoLevel; }
 
@@ -71,7 +77,28 @@ void plainNormal(const float* n) { glNormal3fv(n); }
 void plainColour(float r, float g, float b) { glColor3f(r, g, b); }
 void plainTexture(float s, float t) { glTexCoord2f(s, t); }
 
+void batchBegin(GLenum m) {
+    if (batchOpen) {
+        if (m == GL_TRIANGLES) return;
+        glEnd();
+        batchOpen = false;
+    }
+    glBegin(m);
+    batchOpen = m == GL_TRIANGLES;
+}
+void batchEnd() {
+    if (!batchOpen) glEnd();
+}
+void endBatch() {
+    if (!batchOpen) return;
+    glEnd();
+    batchOpen = false;
+}
+
 void setClientArrays(Collection& c) {
+    if (clientArraysOf == &c && clientArrayBits == c.bits) return;
+    clientArraysOf = &c;
+    clientArrayBits = c.bits;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, c.vertices.data());
     if (c.bits & kNormals) {
@@ -398,13 +425,16 @@ void collectEnd() {
 }
 
 constexpr ddzVertexDispatch kPlain{plainBegin, plainEnd, plainVertex, plainNormal, plainColour, plainTexture};
+constexpr ddzVertexDispatch kBatching{batchBegin, batchEnd, plainVertex, plainNormal, plainColour, plainTexture};
 constexpr ddzVertexDispatch kCollecting{collectBegin, collectEnd, collectVertex, collectNormal, collectColour, collectTexture};
 
 bool environmentSet(const char* name) { return silgenv_c(name) != nullptr; }
 
 }  // namespace
 
-const ddzVertexDispatch& va_Dispatch() { return collecting ? kCollecting : kPlain; }
+const ddzVertexDispatch& va_Dispatch() { return collecting ? kCollecting : batching ? kBatching : kPlain; }
+const ddzVertexDispatch& va_PlainDispatch() { return batching ? kBatching : kPlain; }
+void va_EndBatch() { endBatch(); }
 const ddzVertexArrayState& va_State() { return state; }
 bool va_Collecting() { return collecting; }
 
@@ -465,7 +495,9 @@ void va_queryMultiDraw(const char* override) {
 
 void va_Start() {
     if (!state.enabled) {
+        endBatch();
         collecting = false;
+        batching = true;
         return;
     }
     if (collecting) return;
@@ -474,11 +506,15 @@ void va_Start() {
 }
 
 void va_Dump(bool all) {
+    endBatch();
     if (!state.enabled || !collecting) return;
     all ? dumpAll() : dumpSelected();
 }
 
 void va_End() {
+    endBatch();
+    batching = false;
+    clientArraysOf = nullptr;
     if (!state.enabled) return;
     const bool anything = triangles.count || triangleStrips.count || points.count || lineStrips.count;
     if (anything || collecting) {
@@ -489,6 +525,9 @@ void va_End() {
 }
 
 void va_Abandon() {
+    endBatch();  // balanced, so that the list can still end
+    batching = false;
+    clientArraysOf = nullptr;
     for (Collection* c : {&triangles, &triangleStrips, &points, &lineStrips}) c->reset();
     mode = kNoMode;
     selected = nullptr;

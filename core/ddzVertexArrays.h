@@ -1,7 +1,10 @@
 // The vertex dispatch of the generators. Outside segments it is plain
 // immediate mode; while a segment is open on the vertex-array path it collects
 // vertices per primitive kind (points, line strips, triangles, triangle
-// strips) in arrays of 1500 and emits them as vertex arrays.
+// strips) in arrays of 1500 and emits them as vertex arrays. While a segment is
+// open on the plain path, consecutive separate triangles share one
+// glBegin(GL_TRIANGLES): the batch stays open until anything else is drawn or
+// set, which flushes it as it flushes a collection (va_Dump, va_EndBatch).
 #pragma once
 
 #include <GL/gl.h>
@@ -17,6 +20,10 @@ struct ddzVertexDispatch {
 
 //! The dispatch the vertex-array generators call.
 const ddzVertexDispatch& va_Dispatch();
+//! The dispatch of the plain generators: immediate mode, batching separate triangles in a segment.
+const ddzVertexDispatch& va_PlainDispatch();
+//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd).
+void va_EndBatch();
 
 constexpr int kVertexArrayCapacity = 1500;
 
@@ -37,7 +44,8 @@ void va_QueryInit();
 void va_queryMultiDraw(const char* override);
 //! Segment open: collect from now on (when the path is on).
 void va_Start();
-//! Draws what was collected: all, or only the current mode's collection keeping the primitive in progress.
+//! Draws what was collected: all, or only the current mode's collection keeping the primitive in
+//! progress. Ends an open triangle batch either way.
 void va_Dump(bool all);
 //! Segment close: flush everything and go back to plain immediate mode.
 void va_End();

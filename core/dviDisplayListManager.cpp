@@ -5,8 +5,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 dviDisplayListManager::dviDisplayListManager(uint32_t reservedCount)
-    : highestId_(reservedCount), reservedCount_(reservedCount) {
+    : highestId_(reservedCount), lowestId_(kNoneHandedOut), reservedCount_(reservedCount) {
     if (glGenLists(static_cast<GLsizei>(reservedCount)) != 1) {
         dderrorSet("dviDisplayListManager::dviDisplayListManager", 1, ddzError, nullptr, __LINE__,
                    "Reserve display lists dont start at 1!!");
@@ -14,7 +16,8 @@ dviDisplayListManager::dviDisplayListManager(uint32_t reservedCount)
 }
 
 dviDisplayListManager::~dviDisplayListManager() {
-    DeleteRangeDisplayLists(1, highestId_);
+    DeleteAllViewportDisplayLists();
+    glDeleteLists(1, static_cast<GLsizei>(reservedCount_));
     highestId_ = 0;
 }
 
@@ -28,6 +31,7 @@ int dviDisplayListManager::AllocateDisplayListIds(int count, uint32_t* names) {
     }
     for (int i = 1; i < count; ++i) names[i] = first + static_cast<uint32_t>(i);
     if (names[count - 1] > highestId_) highestId_ = names[count - 1];
+    if (first < lowestId_) lowestId_ = first;
     return ddzOk;
 }
 
@@ -76,11 +80,17 @@ int dviDisplayListManager::DeleteRangeDisplayLists(uint32_t first, uint32_t last
     }
     glDeleteLists(first, static_cast<GLsizei>(last - first + 1));
     if (last >= highestId_) highestId_ = first - 1;
+    if (first <= lowestId_ && last >= highestId_) lowestId_ = kNoneHandedOut;
     return ddzOk;
 }
 
+// OpenGL hands out names above every name it ever gave, so the range since the
+// last delete-all lies far above the reserved zone: only that range is deleted.
 int dviDisplayListManager::DeleteAllViewportDisplayLists() {
-    if (highestId_ > reservedCount_) DeleteRangeDisplayLists(reservedCount_ + 1, highestId_);
+    const uint32_t first = std::max(lowestId_, reservedCount_ + 1);
+    if (highestId_ >= first) DeleteRangeDisplayLists(first, highestId_);
+    highestId_ = reservedCount_;
+    lowestId_ = kNoneHandedOut;
     return ddzOk;
 }
 
@@ -99,6 +109,7 @@ int dviDisplayListManager::OpenDisplayList(uint32_t name) {
     compiling_ = name;
     // A name compiled again after its deletion is live again: bulk deletion must still reach it.
     if (name > highestId_) highestId_ = name;
+    if (name > reservedCount_ && name < lowestId_) lowestId_ = name;
     // The list must set every state it relies on, whatever ran before it.
     ddzForgetAppliedState();
     return ddzOk;

@@ -20,10 +20,14 @@ public:
     int DeleteRangeDisplayLists(uint32_t first, uint32_t last);
 
     uint32_t HighestId() const { return highestId_; }
+    uint32_t LowestId() const { return lowestId_; }
     uint32_t ReservedCount() const { return reservedCount_; }
 
 private:
+    static constexpr uint32_t kNoneHandedOut = UINT32_MAX;
+    // Names handed out since the last delete-all lie in lowestId_..highestId_.
     uint32_t highestId_;
+    uint32_t lowestId_;
     uint32_t reservedCount_;
     uint32_t reservedHandedOut_ = 0;
     uint32_t compiling_ = 0;

@@ -37,13 +37,16 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
     if (currentDimension() != 3) return report(kFunction, __LINE__, "Incorrect dimension for adding 3D polygon");
     const bool direct = c.options & kDirectColour;
     dviIViewport* viewport = segments->CurrentViewport();
-    if (c.kind == 0 || direct) {
-        if (!viewport) return report(kFunction, __LINE__, "Null viewport returned");
-        viewport->SetSwitchable(false);
-    }
-    ddzPhysicalDeviceSegment* open = nullptr;
     bool isOpen = false;
     segments->SegmentIsOpen(&isOpen);
+    if (c.kind == 0 || direct) {
+        if (!viewport) return report(kFunction, __LINE__, "Null viewport returned");
+        // Told once a segment (the memory is forgotten when a list opens or the context changes).
+        bool& cleared = ddzAreaStateOf().switchableCleared;
+        if (!cleared || !isOpen) viewport->SetSwitchable(false);
+        cleared = isOpen;
+    }
+    ddzPhysicalDeviceSegment* open = nullptr;
     if (isOpen) segments->GetCurrentSegment(&open);
     if (direct) {
         if (!open) return report(kFunction, __LINE__, "Invalid segment pointer");

@@ -169,11 +169,19 @@ public:
     int Count() const;
 
 private:
+    // Objects live in slabs of kSlabObjects, allocated as indices first reach them:
+    // neighbouring indices are neighbours in memory, and a pool costs one
+    // allocation per slab rather than per object.
+    static constexpr int kSlabObjects = 64;
+    unsigned char* slotAddress(int index) const;
+
     int objectSize_;
+    size_t stride_;  // the index header and the object, aligned
     char name_[64];
-    void** slots_ = nullptr;
-    int capacity_ = 0;
-    int freeHint_ = 0;  // no free slot lies below it
+    void** slots_ = nullptr;  // the object at each index, null when free
+    unsigned char** slabs_ = nullptr;
+    int capacity_ = 0;        // indices, a whole number of slabs
+    int freeHint_ = 0;        // no free slot lies below it
     int largest_ = -1;
 };
 

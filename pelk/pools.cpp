@@ -6,6 +6,15 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POOL_POISON(address, size) ((void)(address), (void)(size))
+#define POOL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace {
 
 // Each object is preceded by its index, so that an object can be freed by address alone.
@@ -19,15 +28,29 @@ void copyName(char (&dst)[64], const char* src) {
     if (src) std::memcpy(dst, src, strnlen(src, sizeof dst - 1));
 }
 
+size_t alignedStride(int objectSize) {
+    const size_t a = alignof(std::max_align_t);
+    return (kIndexHeader + static_cast<size_t>(objectSize) + a - 1) / a * a;
+}
+
 }  // namespace
 
-masFixed::masFixed(int, int objectSize, const char* name) : objectSize_(objectSize > 0 ? objectSize : 1) {
+masFixed::masFixed(int, int objectSize, const char* name)
+    : objectSize_(objectSize > 0 ? objectSize : 1), stride_(alignedStride(objectSize_)) {
     copyName(name_, name);
 }
 
 masFixed::~masFixed() {
-    Reinitialize(0);
+    for (int s = 0; s < capacity_ / kSlabObjects; ++s) {
+        POOL_UNPOISON(slabs_[s], stride_ * kSlabObjects);
+        std::free(slabs_[s]);
+    }
+    std::free(slabs_);
     std::free(slots_);
+}
+
+unsigned char* masFixed::slotAddress(int index) const {
+    return slabs_[index / kSlabObjects] + stride_ * static_cast<size_t>(index % kSlabObjects);
 }
 
 void* masFixed::Allocate(int& index) {
@@ -36,15 +59,25 @@ void* masFixed::Allocate(int& index) {
     int free = freeHint_;
     while (free < capacity_ && slots_[free]) ++free;
     if (free == capacity_) {
-        const int grown = capacity_ ? capacity_ * 2 : 16;
+        const int grown = capacity_ ? capacity_ * 2 : kSlabObjects;
+        const int slabCount = grown / kSlabObjects;
         void** slots = static_cast<void**>(std::realloc(slots_, sizeof(void*) * static_cast<size_t>(grown)));
         if (!slots) return nullptr;
-        std::memset(slots + capacity_, 0, sizeof(void*) * static_cast<size_t>(grown - capacity_));
         slots_ = slots;
-        capacity_ = grown;
+        auto** slabs = static_cast<unsigned char**>(std::realloc(slabs_, sizeof(unsigned char*) * static_cast<size_t>(slabCount)));
+        if (!slabs) return nullptr;
+        slabs_ = slabs;
+        for (int s = capacity_ / kSlabObjects; s < slabCount; ++s) {
+            slabs_[s] = static_cast<unsigned char*>(std::malloc(stride_ * kSlabObjects));
+            if (!slabs_[s]) return nullptr;  // the slabs made so far are kept, capacity_ stays whole slabs
+            POOL_POISON(slabs_[s], stride_ * kSlabObjects);
+            std::memset(slots_ + s * kSlabObjects, 0, sizeof(void*) * kSlabObjects);
+            capacity_ = (s + 1) * kSlabObjects;
+        }
     }
-    auto* block = static_cast<unsigned char*>(std::calloc(1, kIndexHeader + static_cast<size_t>(objectSize_)));
-    if (!block) return nullptr;
+    unsigned char* block = slotAddress(free);
+    POOL_UNPOISON(block, kIndexHeader + static_cast<size_t>(objectSize_));
+    std::memset(block, 0, kIndexHeader + static_cast<size_t>(objectSize_));
     *reinterpret_cast<int*>(block) = free;
     void* object = block + kIndexHeader;
     slots_[free] = object;
@@ -61,7 +94,7 @@ void* masFixed::ConvertIndexToPointer(int index) const {
 int masFixed::DeleteObject(int index, void* pointer) {
     if (index == -1 && pointer) index = indexOf(pointer);
     if (index < 0 || index >= capacity_ || !slots_[index] || (pointer && slots_[index] != pointer)) return 2;
-    std::free(blockOf(slots_[index]));
+    POOL_POISON(slotAddress(index), kIndexHeader + static_cast<size_t>(objectSize_));
     slots_[index] = nullptr;
     if (index < freeHint_) freeHint_ = index;
     while (largest_ >= 0 && !slots_[largest_]) --largest_;
@@ -72,7 +105,7 @@ int masFixed::LargestObject() const { return largest_; }
 
 void masFixed::Reinitialize(int) {
     for (int i = 0; i < capacity_; ++i) {
-        if (slots_[i]) std::free(blockOf(slots_[i]));
+        if (slots_[i]) POOL_POISON(slotAddress(i), kIndexHeader + static_cast<size_t>(objectSize_));
         slots_[i] = nullptr;
     }
     freeHint_ = 0;

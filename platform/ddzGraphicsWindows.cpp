@@ -162,7 +162,12 @@ void ddzCreateGraphicsWindows(int32_t* window, int32_t* redMax, int32_t* greenMa
     s.width = static_cast<int>(static_cast<float>(s.screenWidth) * 0.85f);
     s.height = static_cast<int>(static_cast<float>(s.screenHeight) * 0.83f);
     s.infoWindows = silgenv_c("KOVA_OGL_INFO_WINDOWS") != nullptr;
-    if (!s.resourceModule) s.resourceModule = LoadLibraryA("orbanogl.dll");
+    // A module the process could not find once stays missing: it is not looked for at every open.
+    static bool resourceModuleMissing = false;
+    if (!s.resourceModule && !resourceModuleMissing) {
+        s.resourceModule = LoadLibraryA("orbanogl.dll");
+        resourceModuleMissing = !s.resourceModule;
+    }
     HICON icon = applicationIcon();
     HINSTANCE instance = xwuGetAppContext();
     registerClass("ORBAN Graphics Window", 0, ddzParentGraphicsInput, icon,

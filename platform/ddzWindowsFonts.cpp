@@ -24,6 +24,9 @@ constexpr CellSize kSizes[kMaxOpenGLFonts] = {{36, 72}, {24, 48}, {18, 36}, {14,
                                               {7, 11},  {6, 10},  {6, 9},   {5, 8}};
 constexpr const char* kTypefaces[] = {"Lucida Console", "Courier New", "Arial", "Verdana", "Tahoma", "Trebuchet MS"};
 constexpr int kTypefaceCount = static_cast<int>(sizeof kTypefaces / sizeof kTypefaces[0]);
+// Per cell size, the preferred faces the system had no font for (a face may
+// exist at some sizes only, as bitmap fonts do).
+bool substitutedFaces[kMaxOpenGLFonts][kTypefaceCount] = {};
 constexpr int kFaceLength = 80;
 // The cell answered before any font is loaded (the stock system font's).
 constexpr float kUnloadedCellWidth = 8.0f, kUnloadedCellHeight = 16.0f;
@@ -139,8 +142,12 @@ void ddzwlfnt() {
             font = tryTypeface(dc, face, size, config.weight, infoLevel);
         }
         for (int t = config.firstTypeface; !font && t < kTypefaceCount; ++t) {
+            // Fonts are the process's: a face the system substituted at a size is not asked for again.
+            bool& missing = substitutedFaces[&size - kSizes][t];
+            if (missing) continue;
             face = kTypefaces[t];
             font = tryTypeface(dc, face, size, config.weight, infoLevel);
+            missing = !font;
         }
         if (!font) continue;
         TEXTMETRICA tm{};

@@ -346,3 +346,49 @@ TEST_F(Markers, TwoDimensionalShapesAreTheHostsAndPointsAreOurs) {
 }
 
 }  // namespace
+
+// Within a segment, consecutive separate triangles of the same state share one
+// glBegin: a run ends at a state change, at anything else drawn and at the close,
+// and the picture is the one of a triangle a primitive.
+TEST_F(Generators, SameStateTrianglesOfASegmentShareOneBegin) {
+    dviIPrimitiveBuffer* buffer = nullptr;
+    ddzSegmentManager::CreatePrimitiveBuffer(new EmptyPrimitiveBuffer, &buffer);
+    segments()->SetCurrentContext(3, &viewport);
+    grdd_c.fill_style = 1;  // the fill colour, not the line colour, is the triangles' colour
+    auto triangles = [](int count, int32_t colour, float y) {
+        ddzAttributes().fillColour = colour;
+        ddzAttributes().materialKind = 1;
+        const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+        for (int i = 0; i < count; ++i) {
+            float v[9] = {4.0f + 6 * i, y, 0, 9.0f + 6 * i, y, 0, 4.0f + 6 * i, y + 8, 0};
+            int32_t ints[2] = {3, 0x10 | 2};
+            void* extra[6] = {nullptr, const_cast<float*>(n), nullptr, nullptr, nullptr, nullptr};
+            const int32_t c = 8, code = 2;
+            ddzCommand(&c, &code, ints, v, extra);
+        }
+    };
+    for (const int tristrips : {0, 1}) {  // a three-point polygon as a strip is the same triangle
+        ddzSettings().triStripUse = tristrips;
+        ASSERT_EQ(segments()->OpenSegment(0, false), 0);
+        begun.clear();
+        triangles(6, 0xFF0000, 4);
+        triangles(4, 0x00FF00, 20);  // another material: a new run
+        const float line[6] = {2, 40, 0, 60, 40, 0};
+        const int32_t two[1] = {2};
+        dvisipolyline(two, line, grdd_c.line_colour, 1, 1.0f);
+        triangles(3, 0x00FF00, 50);  // after a line: a new run
+        ASSERT_EQ(segments()->CloseSegment(), 0);
+        EXPECT_EQ(begun, (std::vector<GLenum>{GL_TRIANGLES, GL_TRIANGLES, GL_LINES, GL_TRIANGLES})) << tristrips;
+        ddzPhysicalDeviceSegment* s = nullptr;
+        segments()->GetSegment(0, &s);
+        window.clearBack(0x000000);
+        glCallList(s->SegmentList());
+        EXPECT_NE(pixel(5, 5) & 0xFF0000u, 0u);
+        EXPECT_NE(pixel(35, 5) & 0xFF0000u, 0u);
+        EXPECT_NE(pixel(5, 21) & 0x00FF00u, 0u);
+        EXPECT_NE(pixel(5, 51) & 0x00FF00u, 0u);
+        EXPECT_EQ(dderrCount(), 0);
+        ASSERT_EQ(segments()->DeleteSegment(0), 0);
+    }
+    ddzSettings().triStripUse = 1;
+}

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 config="${1:-Release}"
 tools/setup.sh
 build="build-$(echo "$config" | tr '[:upper:]' '[:lower:]')"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$config" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$config" -DVISTREL_BENCHMARKS=ON >/dev/null  # benchmarks: built, never run
 cmake --build "$build" -j"$(nproc)"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -27,6 +27,7 @@ bool widthDiffers(float width) {
 }
 
 void applySolidLines() {
+    flushBeforeChange();
     ddzAttributes().lastLineType = 1;
     glDisable(GL_LINE_STIPPLE);
     ddzDLCountState(ddzDLState::EnableDisable);

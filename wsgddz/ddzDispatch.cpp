@@ -5,6 +5,7 @@
 #include "ddzClass4.h"
 #include "ddzClass14.h"
 #include "ddzPackedText.h"
+#include "ddzVertexArrays.h"
 
 #include <array>
 #include <span>
@@ -95,13 +96,30 @@ void reportIllegalOption(int commandClass, int32_t option) {
 
 }  // namespace
 
+namespace {
+
+// Every (class, code) pair with a code in 0..kLargestCode, looked up directly;
+// codes outside that range are never listed, so their class's rule decides.
+constexpr int kLargestCode = 31;
+using RouteRow = std::array<ddzRoute, kLargestCode + 1>;
+
+constexpr std::array<RouteRow, 16> buildRoutes() {
+    std::array<RouteRow, 16> routes{};
+    for (size_t c = 0; c < 16; ++c) {
+        const ClassTable& table = classTables[c];
+        for (ddzRoute& route : routes[c]) route = ddzRoute{table.unknown != Unknown::Report, nullptr};
+        for (const CodeEntry& entry : table.codes) routes[c][static_cast<size_t>(entry.code)] = ddzRoute{true, entry.handler};
+    }
+    return routes;
+}
+constexpr std::array<RouteRow, 16> routes = buildRoutes();
+
+}  // namespace
+
 ddzRoute ddzRouteOf(int commandClass, int code) {
     if (commandClass < 1 || commandClass > 16) return ddzRoute{true, nullptr};
-    const ClassTable& table = classTables[commandClass - 1];
-    for (const CodeEntry& entry : table.codes) {
-        if (entry.code == code) return ddzRoute{true, entry.handler};
-    }
-    return ddzRoute{table.unknown != Unknown::Report, nullptr};
+    if (code >= 0 && code <= kLargestCode) return routes[static_cast<size_t>(commandClass - 1)][static_cast<size_t>(code)];
+    return ddzRoute{classTables[commandClass - 1].unknown != Unknown::Report, nullptr};
 }
 
 void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* const* extra) {
@@ -113,5 +131,7 @@ void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints,
         reportIllegalOption(c, *code);
         return;
     }
+    // Only separate triangles and strips may follow an open triangle batch.
+    if (c != 8 || (*code != 2 && *code != 9)) va_EndBatch();
     if (route.handler) route.handler(ints, reals, c == 8 ? extra : nullptr);
 }

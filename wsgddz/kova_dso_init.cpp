@@ -3,6 +3,7 @@
 #include "ddzAttributeState.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
+#include "ddzVertexArrays.h"
 
 #include "pelk.h"
 
@@ -42,41 +43,48 @@ KOVA_SLOT(slot23) { KOVA_UNUSED, ddzTextStyle(I(a1)); }
 KOVA_SLOT(slot24) { KOVA_UNUSED, ddzPointerPosition(I(a1), I(a2)); }
 KOVA_SLOT(slot25) { KOVA_UNUSED, ddzFunctionKeyHeld(I(a1)); }
 
+// A slot other than the dispatcher may draw or query anything: an open triangle batch ends first.
+template <kova_entry Slot>
+void batchEnded(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10) {
+    va_EndBatch();
+    Slot(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+
 constexpr kova_entry entryTable[KOVA_ENTRY_COUNT] = {
-    slot0,               // 0 command dispatcher
-    slot1,               // 1 apply the attributes of a primitive kind
-    slotNothing,         // 2 raster scan line
-    slot3,               // 3 text
-    slot4,               // 4 pen move
-    slot5,               // 5 arm dials
-    slot6,               // 6 dials ready
-    slot7,               // 7 read dials
-    slot8,               // 8 animation menu
-    slot9,               // 9 special choice entries
-    slot10,              // 10 choice pair
-    slot11,              // 11 close
-    slot12,              // 12 workstation description
-    slotNothing,         // 13 nothing
-    slot14,              // 14 attribute defaults
-    slot15,              // 15 input defaults
-    slot16,              // 16 device geometry
-    slotResetTextStyle,  // 17
-    slot18,              // 18 open
-    slot19,              // 19 text output to the graphics side
-    slot20,              // 20 text output to the host side, bell
-    slotResetTextStyle,  // 21
-    slotResetTextStyle,  // 22
-    slot23,              // 23 text style
-    slot24,              // 24 pointer position
-    slot25,              // 25 function key held
-    slotNothing,         // 26 nothing
-    slotNothing,         // 27 resize
-    slotNothing,         // 28 expose
-    slotNothing,         // 29 pointer button
-    slotNothing,         // 30 text entered
-    slotNothing,         // 31 begin dynamic viewing
-    slotNothing,         // 32 end dynamic viewing
-    slotNothing,         // 33 dynamic-viewing step
+    slot0,                             // 0 command dispatcher
+    batchEnded<slot1>,                 // 1 apply the attributes of a primitive kind
+    batchEnded<slotNothing>,           // 2 raster scan line
+    batchEnded<slot3>,                 // 3 text
+    batchEnded<slot4>,                 // 4 pen move
+    batchEnded<slot5>,                 // 5 arm dials
+    batchEnded<slot6>,                 // 6 dials ready
+    batchEnded<slot7>,                 // 7 read dials
+    batchEnded<slot8>,                 // 8 animation menu
+    batchEnded<slot9>,                 // 9 special choice entries
+    batchEnded<slot10>,                // 10 choice pair
+    batchEnded<slot11>,                // 11 close
+    batchEnded<slot12>,                // 12 workstation description
+    batchEnded<slotNothing>,           // 13 nothing
+    batchEnded<slot14>,                // 14 attribute defaults
+    batchEnded<slot15>,                // 15 input defaults
+    batchEnded<slot16>,                // 16 device geometry
+    batchEnded<slotResetTextStyle>,    // 17
+    batchEnded<slot18>,                // 18 open
+    batchEnded<slot19>,                // 19 text output to the graphics side
+    batchEnded<slot20>,                // 20 text output to the host side, bell
+    batchEnded<slotResetTextStyle>,    // 21
+    batchEnded<slotResetTextStyle>,    // 22
+    batchEnded<slot23>,                // 23 text style
+    batchEnded<slot24>,                // 24 pointer position
+    batchEnded<slot25>,                // 25 function key held
+    batchEnded<slotNothing>,           // 26 nothing
+    batchEnded<slotNothing>,           // 27 resize
+    batchEnded<slotNothing>,           // 28 expose
+    batchEnded<slotNothing>,           // 29 pointer button
+    batchEnded<slotNothing>,           // 30 text entered
+    batchEnded<slotNothing>,           // 31 begin dynamic viewing
+    batchEnded<slotNothing>,           // 32 end dynamic viewing
+    batchEnded<slotNothing>,           // 33 dynamic-viewing step
 };
 
 constexpr kova_init_record initRecord{KOVA_INTERFACE_VERSION, 0, entryTable};
