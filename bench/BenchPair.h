@@ -18,6 +18,20 @@ double secondsOf(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+//! Runs both sides, in the order given and then flipped at each call: neither side
+//! always inherits the heap and caches the other left behind.
+template <typename Driver, typename Twin>
+void runAlternating(bool& driverFirst, Driver driver, Twin twin) {
+    if (driverFirst) {
+        driver();
+        twin();
+    } else {
+        twin();
+        driver();
+    }
+    driverFirst = !driverFirst;
+}
+
 //! Reports the driver's time as the iteration time, the twin's beside it, and
 //! their ratio; items are what one iteration processes (triangles, segments...).
 inline void reportPair(benchmark::State& state, const BenchTimes& sum, double itemsPerIteration, const char* what) {

@@ -142,17 +142,18 @@ void twinSegment(bool strips) {
 template <typename DriverCompile>
 void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, DriverCompile driverCompile) {
     BenchTimes compile, draw;
-    ddzAttributes().fillColour = kColour;
-    ddzAttributes().materialKind = 1;
-    for (auto _ : state) {
+    auto runDriver = [&] {
         startCore(vertexArrays);
         ddzAttributes().fillColour = kColour;
+        ddzAttributes().materialKind = 1;
         view();
-        const double driverSeconds = secondsOf(driverCompile);
-        compile.driver += driverSeconds;
+        const double seconds = secondsOf(driverCompile);
+        compile.driver += seconds;
         draw.driver += secondsOf(drawDriverSegments);
         stopCore();
-
+        return seconds;
+    };
+    auto runTwin = [&] {
         const GLuint first = glGenLists(kSegments);
         compile.twin += secondsOf([&] {
             for (GLuint s = 0; s < kSegments; ++s) {
@@ -166,7 +167,12 @@ void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, Dri
             glFinish();
         });
         glDeleteLists(first, kSegments);
-        state.SetIterationTime(driverSeconds);
+    };
+    bool driverFirst = true;
+    for (auto _ : state) {
+        double seconds = 0;
+        runAlternating(driverFirst, [&] { seconds = runDriver(); }, runTwin);
+        state.SetIterationTime(seconds);
     }
     reportPair(state, compile, kSegments * BenchMesh::kTriangles, "triangles/s");
     state.counters["draw_twin/driver"] = draw.driver > 0 ? draw.twin / draw.driver : 0;
@@ -186,7 +192,7 @@ void BM_Class4Dispatch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-#define PAIRED(name) BENCHMARK(name)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define PAIRED(name) BENCHMARK(name)->Iterations(6)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
 PAIRED(BM_TrianglesPlain);
 PAIRED(BM_TrianglesVertexArrays);
 PAIRED(BM_StripsPlain);

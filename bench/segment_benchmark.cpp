@@ -80,41 +80,51 @@ std::vector<GLuint> twinCompile() {
 
 void BM_CompileAndClose(benchmark::State& state) {
     BenchTimes t;
+    bool driverFirst = true;
     for (auto _ : state) {
-        double driverSeconds = 0;
-        {
-            Driver d;
-            driverSeconds = secondsOf([&] { d.compile(); });
-            d.deleteAll();
-        }
-        std::vector<GLuint> bases;
-        t.twin += secondsOf([&] { bases = twinCompile(); });
-        for (GLuint base : bases) glDeleteLists(base, 4);
+        double seconds = 0;
+        runAlternating(
+            driverFirst,
+            [&] {
+                Driver d;
+                seconds = secondsOf([&] { d.compile(); });
+                d.deleteAll();
+            },
+            [&] {
+                std::vector<GLuint> bases;
+                t.twin += secondsOf([&] { bases = twinCompile(); });
+                for (GLuint base : bases) glDeleteLists(base, 4);
+            });
         glFinish();
-        t.driver += driverSeconds;
-        state.SetIterationTime(driverSeconds);
+        t.driver += seconds;
+        state.SetIterationTime(seconds);
     }
     reportPair(state, t, kSegments, "segments/s");
 }
 
 void BM_DeleteOneByOne(benchmark::State& state) {
     BenchTimes t;
+    bool driverFirst = true;
     for (auto _ : state) {
-        double driverSeconds = 0;
-        {
-            auto d = std::make_unique<Driver>();
-            d->compile();
-            driverSeconds = secondsOf([&] {
-                for (int id = 0; id < kSegments; ++id) d->manager.DeleteSegment(id);
+        double seconds = 0;
+        runAlternating(
+            driverFirst,
+            [&] {
+                auto d = std::make_unique<Driver>();
+                d->compile();
+                seconds = secondsOf([&] {
+                    for (int id = 0; id < kSegments; ++id) d->manager.DeleteSegment(id);
+                });
+            },
+            [&] {
+                const std::vector<GLuint> bases = twinCompile();
+                t.twin += secondsOf([&] {
+                    for (GLuint base : bases) glDeleteLists(base, 4);
+                });
             });
-        }
-        const std::vector<GLuint> bases = twinCompile();
-        t.twin += secondsOf([&] {
-            for (GLuint base : bases) glDeleteLists(base, 4);
-        });
         glFinish();
-        t.driver += driverSeconds;
-        state.SetIterationTime(driverSeconds);
+        t.driver += seconds;
+        state.SetIterationTime(seconds);
     }
     reportPair(state, t, kSegments, "segments/s");
 }
@@ -122,23 +132,28 @@ void BM_DeleteOneByOne(benchmark::State& state) {
 // Delete-all against one glDeleteLists of the range the same segments occupy.
 void BM_DeleteAll(benchmark::State& state) {
     BenchTimes t;
+    bool driverFirst = true;
     for (auto _ : state) {
-        double driverSeconds = 0;
-        {
-            auto d = std::make_unique<Driver>();
-            d->compile();
-            driverSeconds = secondsOf([&] { d->deleteAll(); });
-        }
-        const std::vector<GLuint> bases = twinCompile();
-        t.twin += secondsOf([&] { glDeleteLists(bases.front(), static_cast<GLsizei>(bases.back() + 4 - bases.front())); });
+        double seconds = 0;
+        runAlternating(
+            driverFirst,
+            [&] {
+                auto d = std::make_unique<Driver>();
+                d->compile();
+                seconds = secondsOf([&] { d->deleteAll(); });
+            },
+            [&] {
+                const std::vector<GLuint> bases = twinCompile();
+                t.twin += secondsOf([&] { glDeleteLists(bases.front(), static_cast<GLsizei>(bases.back() + 4 - bases.front())); });
+            });
         glFinish();
-        t.driver += driverSeconds;
-        state.SetIterationTime(driverSeconds);
+        t.driver += seconds;
+        state.SetIterationTime(seconds);
     }
     reportPair(state, t, kSegments, "segments/s");
 }
 
-#define PAIRED(name) BENCHMARK(name)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define PAIRED(name) BENCHMARK(name)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
 PAIRED(BM_CompileAndClose);
 PAIRED(BM_DeleteOneByOne);
 PAIRED(BM_DeleteAll);

@@ -171,7 +171,22 @@ int ddzAreaPrimitive::add3D(const ddzAreaPrimitiveRequest& r, const char* operat
 
 int ddzAreaPrimitive::PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) { return utility_->PrepareAreaPrimitive(r); }
 
-void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, const ddzVertexDispatch& d) {
+namespace {
+
+// The plain path's calls, made directly (the generators' hottest loop).
+struct PlainCalls {
+    static void begin(GLenum mode) { va_PlainBegin(mode); }
+    static void end() { va_PlainEnd(); }
+    static void vertex(const float* v) { glVertex3fv(v); }
+    static void normal(const float* n) { glNormal3fv(n); }
+    static void colour(float r, float g, float b) { glColor3f(r, g, b); }
+    static void textureCoordinate(float s, float t) { glTexCoord2f(s, t); }
+};
+
+}  // namespace
+
+template <typename Calls>
+void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, const Calls& d) {
     attributeBits_ = kVertices;
     d.begin(mode);
     if (r.facetNormal) d.normal(r.facetNormal);
@@ -203,7 +218,7 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, con
 
 int ddzAreaPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
     // A three-vertex strip is the same triangle (same winding, same provoking vertex): it joins a batch.
-    emit(r, glMode_ == GL_TRIANGLE_STRIP && r.count == 3 ? GL_TRIANGLES : glMode_, va_PlainDispatch());
+    emit(r, glMode_ == GL_TRIANGLE_STRIP && r.count == 3 ? GL_TRIANGLES : glMode_, PlainCalls{});
     const double n = r.count;
     double normals = r.facetNormal ? 1 : 0;
     if (r.vertexNormals) {

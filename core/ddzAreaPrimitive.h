@@ -65,8 +65,9 @@ protected:
     int add3D(const ddzAreaPrimitiveRequest& request, const char* operation);
     virtual int PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveRequest& request);
     virtual int Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& request);
-    //! Emits the vertices as one primitive of the mode through the given dispatch.
-    void emit(const ddzAreaPrimitiveRequest& request, unsigned mode, const ddzVertexDispatch& dispatch);
+    //! Emits the vertices as one primitive of the mode through the given calls.
+    template <typename Calls>
+    void emit(const ddzAreaPrimitiveRequest& request, unsigned mode, const Calls& calls);
     void CountAreaPrimitive(int count) const;
 
     unsigned glMode_;
@@ -119,6 +120,8 @@ struct ddzAreaState {
     float materialAmbientFactor = 0.0f;
     // The current viewport was told it may not switch display type (once a segment and context is enough).
     bool switchableCleared = false;
+    // The open segment is marked as holding area data.
+    bool areaMarked = false;
 };
 ddzAreaState& ddzAreaStateOf();
 //! Forgets every last-applied value (a list opened or closed: its state was compiled, not executed).

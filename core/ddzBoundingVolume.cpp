@@ -42,15 +42,36 @@ void ddzBoundingVolume::CopyFrom(const ddzBoundingVolume& other) {
     state_ = (state_ & kKeptBit) | (other.state_ & ~kKeptBit);
 }
 
+namespace {
+
+// x - x is 0 exactly for a finite x, NaN otherwise.
+bool finite(const float* v) { return (v[0] - v[0]) + (v[1] - v[1]) + (v[2] - v[2]) == 0.0f; }
+
+}  // namespace
+
 int ddzBoundingVolume::AddVertices(const float* vertices, int count) {
     state_ &= ~kWorldValid;
-    for (int i = 0; i < count; ++i) {
-        const float* v = vertices + 3 * i;
-        // A NaN or infinite vertex would make the box unusable for good: it never enters.
-        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
-        updateBox(modelBox_, v, state_ & kEmpty);
+    int i = 0;
+    // A NaN or infinite vertex would make the box unusable for good: it never enters.
+    if (state_ & kEmpty) {
+        while (i < count && !finite(vertices + 3 * i)) ++i;
+        if (i == count) return ddzOk;
+        std::copy_n(vertices + 3 * i, 3, modelBox_);
+        std::copy_n(vertices + 3 * i, 3, modelBox_ + 3);
         state_ &= ~kEmpty;
+        ++i;
     }
+    float lo[3] = {modelBox_[0], modelBox_[1], modelBox_[2]}, hi[3] = {modelBox_[3], modelBox_[4], modelBox_[5]};
+    for (; i < count; ++i) {
+        const float* v = vertices + 3 * i;
+        if (!finite(v)) continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], v[axis]);
+            hi[axis] = std::max(hi[axis], v[axis]);
+        }
+    }
+    std::copy_n(lo, 3, modelBox_);
+    std::copy_n(hi, 3, modelBox_ + 3);
     return ddzOk;
 }
 

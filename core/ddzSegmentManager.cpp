@@ -152,7 +152,10 @@ int ddzSegmentManager::AddVerticesToBoundingVolume(const float* vertices, int co
         return userAbort("ddzSegmentManager::AddVerticesToBoundingVolume", __LINE__);
     }
     if (count > 0) {
-        const auto values = static_cast<uint64_t>(count) * static_cast<uint64_t>(std::popcount(static_cast<unsigned>(mask) & 0x1fu));
+        // The attributes a vertex carries: the set bits of the five-bit mask (a table: no popcount instruction is assumed).
+        static constexpr uint8_t kBits[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                              1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
+        const auto values = static_cast<uint64_t>(count) * kBits[static_cast<unsigned>(mask) & 0x1fu];
         workingVolume_.AddComplexity(values > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(values));
     }
     return ddzOk;

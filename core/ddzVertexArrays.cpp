@@ -433,7 +433,8 @@ bool environmentSet(const char* name) { return silgenv_c(name) != nullptr; }
 }  // namespace
 
 const ddzVertexDispatch& va_Dispatch() { return collecting ? kCollecting : batching ? kBatching : kPlain; }
-const ddzVertexDispatch& va_PlainDispatch() { return batching ? kBatching : kPlain; }
+void va_PlainBegin(GLenum m) { batching ? batchBegin(m) : glBegin(m); }
+void va_PlainEnd() { batching ? batchEnd() : glEnd(); }
 void va_EndBatch() { endBatch(); }
 const ddzVertexArrayState& va_State() { return state; }
 bool va_Collecting() { return collecting; }

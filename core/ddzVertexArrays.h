@@ -20,8 +20,9 @@ struct ddzVertexDispatch {
 
 //! The dispatch the vertex-array generators call.
 const ddzVertexDispatch& va_Dispatch();
-//! The dispatch of the plain generators: immediate mode, batching separate triangles in a segment.
-const ddzVertexDispatch& va_PlainDispatch();
+//! glBegin and glEnd of the plain generators: immediate mode, batching separate triangles in a segment.
+void va_PlainBegin(GLenum mode);
+void va_PlainEnd();
 //! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd).
 void va_EndBatch();
 

@@ -80,9 +80,13 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
     return ddzOk;
 }
 
+// Marking is idempotent: once a segment is enough (the memory is forgotten when a list opens).
 int markArea(const char* function, int line, const char* failure, int status) {
     if (status != ddzOk) return report(function, line, failure, ddzUserAbort);
+    bool& marked = ddzAreaStateOf().areaMarked;
+    if (marked) return ddzOk;
     if (dvisiAddPrimitiveToSegment(dviAreaPrimitive) != ddzOk) return report(function, line, failure, ddzUserAbort);
+    dvisiSegmentManager()->SegmentIsOpen(&marked);
     return ddzOk;
 }
 

@@ -95,6 +95,31 @@ TEST_F(DisplayLists, DeleteAllKeepsTheReservedLists) {
     EXPECT_TRUE(messages().empty());
 }
 
+// Delete-all reaches the names handed out since the last delete-all and nothing
+// below them: a list the driver never handed out survives, however names grow.
+TEST_F(DisplayLists, DeleteAllDeletesOnlyTheNamesHandedOutSinceTheLast) {
+    dviDisplayListManager lists(5);
+    const GLuint foreign = glGenLists(1);  // someone else's list, below the driver's next names
+    glNewList(foreign, GL_COMPILE);
+    glEndList();
+    for (int round = 0; round < 2; ++round) {
+        uint32_t names[3] = {};
+        ASSERT_EQ(lists.AllocateDisplayListIds(3, names), 0);
+        EXPECT_GT(names[0], foreign);
+        EXPECT_EQ(lists.LowestId(), names[0]);
+        for (uint32_t name : names) {
+            lists.OpenDisplayList(name);
+            lists.CloseDisplayList();
+        }
+        EXPECT_EQ(lists.DeleteAllViewportDisplayLists(), 0);
+        for (uint32_t name : names) EXPECT_FALSE(glIsList(name)) << name;
+        EXPECT_TRUE(glIsList(foreign));
+        EXPECT_EQ(lists.HighestId(), 5u);
+    }
+    glDeleteLists(foreign, 1);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(DisplayLists, InvertedRangeIsReportedAndLeavesNoOpenGlError) {
     dviDisplayListManager lists(5);
     EXPECT_EQ(lists.DeleteRangeDisplayLists(9, 3), 0);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,33 @@ TEST(HostPools, FixedPoolReusesTheLowestFreeIndex) {
     pool.Reinitialize(0);
     EXPECT_EQ(pool.LargestObject(), -1);
     EXPECT_EQ(pool.ConvertIndexToPointer(1), nullptr);
+}
+
+// Across slab boundaries: every object keeps its own aligned, zeroed storage, found by index
+// and by address, and a reused index starts zeroed again.
+TEST(HostPools, FixedPoolObjectsStayApartAcrossSlabs) {
+    masFixed pool(0, 40, "Segment Store");
+    std::vector<unsigned char*> objects;
+    for (int i = 0; i < 200; ++i) {
+        int index = -1;
+        auto* object = static_cast<unsigned char*>(pool.Allocate(index));
+        ASSERT_NE(object, nullptr);
+        ASSERT_EQ(index, i);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(std::count(object, object + 40, 0), 40);
+        std::memset(object, i + 1, 40);
+        objects.push_back(object);
+    }
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(pool.ConvertIndexToPointer(i), objects[static_cast<size_t>(i)]);
+        EXPECT_EQ(std::count(objects[static_cast<size_t>(i)], objects[static_cast<size_t>(i)] + 40, i + 1), 40) << i;
+    }
+    EXPECT_EQ(pool.DeleteObject(-1, objects[130]), 0);  // freed by address alone
+    int index = -1;
+    auto* again = static_cast<unsigned char*>(pool.Allocate(index));
+    EXPECT_EQ(index, 130);
+    EXPECT_EQ(std::count(again, again + 40, 0), 40);
+    EXPECT_EQ(pool.Count(), 200);
 }
 
 TEST(HostPools, FixedPoolRefusesObjectsLargerThanItsSize) {
