@@ -1,0 +1,10 @@
+// What the buffer manager needs of the viewport manager: drawing one regular
+// viewport (and then the overlay) into the current draw buffer.
+#pragma once
+
+class dviIViewportRenderer {
+public:
+    virtual ~dviIViewportRenderer() = default;
+    //! Renders viewport id (0..4; -1 the overlay alone), then the overlay; 0 on success.
+    virtual int RenderViewport(int id) = 0;
+};
