@@ -1,13 +1,20 @@
 // A warm device open (entry slot 18) with its sixteen fonts, and the close
-// (entry slot 11): the process has opened the device once before.
-#include "ddzEntrySlots.h"
-#include "ddzWindowsFonts.h"
+// (entry slot 11), through the entry table: the process has opened the device once before.
+#include "pelk.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+extern "C" const kova_init_record* kova_dso_init();
+
 namespace {
+
+void callSlot(int slot) {
+    kova_dso_init()->entries[slot](nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+void ddzOpenDevice() { callSlot(18); }
+void ddzCloseDevice() { callSlot(11); }
 
 void BM_WarmDeviceOpen(benchmark::State& state) {
     ddzOpenDevice();  // the first, cold open is not timed
@@ -16,7 +23,6 @@ void BM_WarmDeviceOpen(benchmark::State& state) {
     for (auto _ : state) {
         ddzOpenDevice();
         state.PauseTiming();
-        state.counters["fonts"] = OpenGLFontTable().count;
         const auto start = std::chrono::steady_clock::now();
         ddzCloseDevice();
         closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

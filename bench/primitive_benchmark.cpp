@@ -7,6 +7,7 @@
 #include "BenchContext.h"
 #include "BenchMesh.h"
 #include "BenchPair.h"
+#include "support/CoreFakes.h"
 #include "ddzAttributeState.h"
 #include "ddzDeviceSettings.h"
 #include "ddzDispatch.h"
@@ -16,22 +17,21 @@
 #include "dviIViewport.h"
 #include "dviTypes.h"
 #include "dvisi.h"
+#include "pelk.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+// The driver's one export (libvistrel.so): the host's way in.
+extern "C" const kova_init_record* kova_dso_init();
 
 namespace {
 
 constexpr int kSegments = 100;
 constexpr int kViewSize = 256;
 
-struct ShadedViewport : dviIViewport {
-    int GetDisplayType(int* type) override { return *type = Shaded, 0; }
-    int GetViewportId(int* id) override { return *id = 1, 0; }
-    int SetSwitchable(bool) override { return 0; }
-    int QueryDisplayListMemory(uint32_t* bytes) override { return *bytes = 0, 0; }
-};
+using ShadedViewport = testsupport::FakeViewport;  // draws Shaded
 
 struct NullBuffer : dviIPrimitiveBuffer {
     int EmptyPolylineBuffer(int) override { return 0; }
@@ -184,11 +184,12 @@ void BM_TrianglesVertexArrays(benchmark::State& s) { compileAndDraw(s, true, fal
 void BM_StripsPlain(benchmark::State& s) { compileAndDraw(s, false, true, driverStrips); }
 void BM_StripsVertexArrays(benchmark::State& s) { compileAndDraw(s, true, true, driverStrips); }
 
-// A cached class 4 command (a colour that is already current) through entry slot 0's dispatcher.
+// A cached class 4 command (a colour that is already current) through entry slot 0, as the host calls it.
 void BM_Class4Dispatch(benchmark::State& state) {
     int32_t colour[1] = {0x123456};
-    const int32_t c = 4, code = 18;
-    for (auto _ : state) ddzCommand(&c, &code, colour, nullptr);
+    int32_t c = 4, code = 18;
+    const kova_entry slot0 = kova_dso_init()->entries[0];
+    for (auto _ : state) slot0(&c, &code, colour, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     state.SetItemsProcessed(state.iterations());
 }
 

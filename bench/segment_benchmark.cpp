@@ -6,6 +6,7 @@
 #include "BenchContext.h"
 #include "BenchMesh.h"
 #include "BenchPair.h"
+#include "support/CoreFakes.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzSegmentManager.h"
 #include "dviDisplayListManager.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr int kSegments = 2000;
 const BenchMesh mesh;
 
-struct ShadedViewport : dviIViewport {
-    int GetDisplayType(int* type) override { return *type = Shaded, 0; }
-    int GetViewportId(int* id) override { return *id = 1, 0; }
-    int SetSwitchable(bool) override { return 0; }
-    int QueryDisplayListMemory(uint32_t* bytes) override { return *bytes = 0, 0; }
-};
+using ShadedViewport = testsupport::FakeViewport;  // draws Shaded
 
 void drawTriangles() {
     glBegin(GL_TRIANGLES);

@@ -33,7 +33,7 @@ int currentDisplayType() {
     dviISegmentManager* segments = dvisiSegmentManager();
     dviIViewport* viewport = segments ? segments->CurrentViewport() : nullptr;
     int type = Wireframe;
-    if (viewport) viewport->GetDisplayType(&type);
+    if (viewport) viewport->QueryDisplayType(&type);
     return type;
 }
 

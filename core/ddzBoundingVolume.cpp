@@ -55,7 +55,7 @@ int ddzBoundingVolume::AddVertices(const float* vertices, int count) {
     // A NaN or infinite vertex would make the box unusable for good: it never enters.
     if (state_ & kEmpty) {
         while (i < count && !finite(vertices + 3 * i)) ++i;
-        if (i == count) return ddzOk;
+        if (i >= count) return ddzOk;
         std::copy_n(vertices + 3 * i, 3, modelBox_);
         std::copy_n(vertices + 3 * i, 3, modelBox_ + 3);
         state_ &= ~kEmpty;

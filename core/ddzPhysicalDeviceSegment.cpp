@@ -207,10 +207,10 @@ int ddzPhysicalDeviceSegment::CloseSegment() {
     bool cciActive = false;
     int cciMode = 1;
     if (Dimension() == 3) {
-        if (auto* main = dynamic_cast<dviIMainViewport*>(viewport_)) main->QueryCCIControls(&cciActive, &cciMode);
+        if (auto* main = dynamic_cast<dviIMainViewport*>(viewport_)) main->GetCCIControls(&cciActive, &cciMode);
     }
     int displayType = Wireframe;
-    if (viewport_) viewport_->GetDisplayType(&displayType);
+    if (viewport_) viewport_->QueryDisplayType(&displayType);
     if (BuildSegmentList(displayType, cciActive, cciMode) != ddzOk) return userAbort(kOperation, __LINE__);
     return ddzOk;
 }
@@ -349,8 +349,8 @@ void ddzPhysicalDeviceSegment::GetPartColor(float* rgb) const {
 }
 
 int ddzPhysicalDeviceSegment::GetViewportId() const {
-    int id = 0;
-    if (viewport_) viewport_->GetViewportId(&id);
+    int id = kNoSegment;
+    if (viewport_) viewport_->QueryViewportId(&id);
     return id;
 }
 

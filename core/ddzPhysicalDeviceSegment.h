@@ -59,6 +59,9 @@ public:
     bool GetPartState() const { return flags_ & kPartState; }
     uint32_t GetDisplayListMemory() const { return areaSize_ + lineSize_ + outlineSize_ + segmentListSize_; }
     dviIViewport* GetViewport() const { return viewport_; }
+    //! A segment outlives a deleted viewport with no viewport at all.
+    void SetViewport(dviIViewport* viewport) { viewport_ = viewport; }
+    //! The viewport's id, kNoSegment (-999) without a viewport (0 is a real viewport).
     int GetViewportId() const;
     void SetAreaAsWireframe(bool on);
     bool GetAreaAsWireframe() const { return flags_ & kAreaAsWireframe; }

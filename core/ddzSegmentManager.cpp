@@ -98,7 +98,7 @@ int ddzSegmentManager::SetCurrentContext(int dimension, dviIViewport* viewport) 
     ddzAreaStateOf().switchableCleared = false;
     state_ = (state_ & ~(kDimensionMask | kBufferMode)) | (static_cast<uint32_t>(dimension) << kDimensionShift);
     int type = Wireframe;
-    viewport->GetDisplayType(&type);
+    viewport->QueryDisplayType(&type);
     if (thePrimitiveBuffer && dimension == 3 && type != Wireframe) state_ |= kBufferMode;
     return ddzOk;
 }
@@ -106,7 +106,7 @@ int ddzSegmentManager::SetCurrentContext(int dimension, dviIViewport* viewport) 
 void ddzSegmentManager::CurrentContext(int* dimension, int* viewportId) {
     *dimension = static_cast<int>((state_ & kDimensionMask) >> kDimensionShift);
     *viewportId = 0;
-    if (currentViewport_) currentViewport_->GetViewportId(viewportId);
+    if (currentViewport_) currentViewport_->QueryViewportId(viewportId);
 }
 
 void ddzSegmentManager::SegmentIsOpen(bool* isOpen) { *isOpen = (state_ & kOpen) != 0; }
@@ -377,4 +377,13 @@ int ddzSegmentManager::ReInitializePrimitiveBuffer(bool flag) {
     if (!thePrimitiveBuffer) return report(kOperation, __LINE__, "Primitive buffer has not been created yet.");
     if (thePrimitiveBuffer->Reinitialize(flag) != ddzOk) return userAbort(kOperation, __LINE__);
     return ddzOk;
+}
+
+void ddzSegmentManager::ForgetViewport(dviIViewport* viewport) {
+    if (!viewport) return;
+    if (currentViewport_ == viewport) currentViewport_ = nullptr;
+    for (int id = 0; id <= store_.LargestSegmentIndex(); ++id) {
+        ddzPhysicalDeviceSegment* segment = store_.Peek(id);
+        if (segment && segment->GetViewport() == viewport) segment->SetViewport(nullptr);
+    }
 }

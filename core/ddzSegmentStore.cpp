@@ -103,3 +103,7 @@ void ddzSegmentStore::Reinitialize(int mode) {
     segments_.Reinitialize(mode);
     volumes_.Reinitialize(mode);
 }
+
+ddzPhysicalDeviceSegment* ddzSegmentStore::Peek(int id) const {
+    return static_cast<ddzPhysicalDeviceSegment*>(segments_.ConvertIndexToPointer(id));
+}

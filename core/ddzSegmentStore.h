@@ -24,6 +24,8 @@ public:
     //! Empties both pools (the records are discarded without being deleted one by one).
     void Reinitialize(int mode);
     int LargestSegmentIndex() const { return segments_.LargestObject(); }
+    //! The record at id, deleted or not; null when there is none (no report).
+    ddzPhysicalDeviceSegment* Peek(int id) const;
 
 private:
     masFixed volumes_;

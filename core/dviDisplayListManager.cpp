@@ -84,8 +84,9 @@ int dviDisplayListManager::DeleteRangeDisplayLists(uint32_t first, uint32_t last
     return ddzOk;
 }
 
-// OpenGL hands out names above every name it ever gave, so the range since the
-// last delete-all lies far above the reserved zone: only that range is deleted.
+// Implementations often hand out names above every name they ever gave, so the
+// names since the last delete-all can lie far above the reserved zone: only
+// their range is deleted, not everything from the reserved zone up.
 int dviDisplayListManager::DeleteAllViewportDisplayLists() {
     const uint32_t first = std::max(lowestId_, reservedCount_ + 1);
     if (highestId_ >= first) DeleteRangeDisplayLists(first, highestId_);

@@ -38,4 +38,6 @@ public:
     virtual void QueryBufferMode(bool* bufferMode) = 0;
     //! The viewport of the current context (null before the first SetCurrentContext).
     virtual dviIViewport* CurrentViewport() = 0;
+    //! A viewport is being destroyed: no segment and no context may keep its address.
+    virtual void ForgetViewport(dviIViewport* viewport) = 0;
 };

@@ -22,6 +22,10 @@ int dvisiAllocateReservedDisplayListId(uint32_t* name);
 //! The core's objects, null before dvisiInitialize and after dvisiTerminate.
 dviIDisplayListManager* dvisiDisplayListManager();
 dviIRenderer* dvisiRenderer();
+class dviViewportManager;
+class ddzBufferManager;
+dviViewportManager* dvisiViewportManager();
+ddzBufferManager* dvisiBufferManager();
 dviISegmentManager* dvisiSegmentManager();
 
 //! Stores the stencil depth of the chosen pixel format; 2 for a negative size.
@@ -37,6 +41,8 @@ int dvisiAddViewportToList(int id, dviIViewport* viewport);
 dviIViewport* dvisiViewport(int id);
 //! Empties the table (the viewport manager owns the viewports).
 void dvisiForgetViewports();
+//! A viewport is being destroyed: its table slot and every segment reference to it are cleared.
+void dvisiForgetViewport(dviIViewport* viewport);
 //! The display-list memory of every viewport plus the driver's fixed lists; cached.
 int dvisiopenglmemory(uint32_t* bytes);
 //! Segments were closed, deleted or cleaned up: the memory total is taken anew.

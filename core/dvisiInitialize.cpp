@@ -5,6 +5,8 @@
 #include "ddzDeviceSettings.h"
 #include "ddzRendererOGL.h"
 #include "ddzAreaPrimitive.h"
+#include "ddzBufferManager.h"
+#include "dviViewportManager.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzPolyline.h"
 #include "ddzVertexArrays.h"
@@ -22,6 +24,8 @@ struct CoreObjects {
     masVariable* area = nullptr;
     dviDisplayListManager* displayLists = nullptr;
     ddzRendererOGL* renderer = nullptr;
+    dviViewportManager* viewports = nullptr;
+    ddzBufferManager* buffers = nullptr;
     dviISegmentManager* segments = nullptr;
     ddzAreaPrimitiveUtility* areaUtility = nullptr;
     ddzAreaPrimitive* triangle = nullptr;
@@ -49,7 +53,8 @@ void destroyIn(masVariable& area, T*& object) {
 
 }  // namespace
 
-int dvisiInitialize(int creationFlag, bool, bool, bool, bool, uint32_t reservedDisplayLists, HWND, HDC) {
+int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool swapHint, bool forceBackRefresh,
+                    uint32_t reservedDisplayLists, HWND window, HDC dc) {
     if (core.area) dvisiTerminate();  // a second open starts from nothing
     dderrSetRecording(true);
 
@@ -73,6 +78,17 @@ int dvisiInitialize(int creationFlag, bool, bool, bool, bool, uint32_t reservedD
     core.renderer = createIn<ddzRendererOGL>(*core.area, ddzSettings().infoLevel != 0);
     if (!core.renderer) {
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating OGL renderer");
+        return ddzOutOfMemory;
+    }
+    core.viewports = createIn<dviViewportManager>(*core.area);
+    if (!core.viewports) {
+        dderrOutOfMemory(kInitialize, __LINE__, "Error creating viewport manager");
+        return ddzOutOfMemory;
+    }
+    core.buffers = createIn<ddzBufferManager>(*core.area, doubleBuffered, swapCopy, swapHint, forceBackRefresh, window, dc,
+                                              core.viewports);
+    if (!core.buffers) {
+        dderrOutOfMemory(kInitialize, __LINE__, "Error creating buffer manager");
         return ddzOutOfMemory;
     }
     va_QueryInit();
@@ -104,6 +120,9 @@ int dvisiInitialize(int creationFlag, bool, bool, bool, bool, uint32_t reservedD
 
 int dvisiTerminate() {
     if (!core.area) return ddzOk;
+    // Viewports first: they let go of the segment records, which die with the segment manager.
+    destroyIn(*core.area, core.buffers);
+    destroyIn(*core.area, core.viewports);
     if (core.segments) {
         core.segments = nullptr;
         if (dviSegmentManagerFactory::TerminateSegmentManager() != ddzOk) {
@@ -142,6 +161,8 @@ int dvisiAllocateReservedDisplayListId(uint32_t* name) {
 
 dviIDisplayListManager* dvisiDisplayListManager() { return core.displayLists; }
 dviIRenderer* dvisiRenderer() { return core.renderer; }
+dviViewportManager* dvisiViewportManager() { return core.viewports; }
+ddzBufferManager* dvisiBufferManager() { return core.buffers; }
 dviISegmentManager* dvisiSegmentManager() { return core.segments; }
 
 ddzIAreaPrimitive* dvisiTriangleGenerator() { return core.triangle; }

@@ -53,7 +53,7 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
         open->SetAreaAsWireframe(true);
     }
     int displayType = Wireframe;
-    if (viewport) viewport->GetDisplayType(&displayType);
+    if (viewport) viewport->QueryDisplayType(&displayType);
 
     ddzAreaPrimitiveRequest r;
     r.count = c.count;

@@ -4,6 +4,7 @@
 
 #include "dderr.h"
 #include "ddzDLMemory.h"
+#include "dviISegmentManager.h"
 #include "dviIViewport.h"
 
 #include <cstdint>
@@ -48,6 +49,14 @@ dviIViewport* dvisiViewport(int id) { return id < -1 || id >= kRegularViewports 
 
 void dvisiForgetViewports() {
     for (dviIViewport*& slot : viewportTable) slot = nullptr;
+    memoryCache.valid = false;
+}
+
+void dvisiForgetViewport(dviIViewport* viewport) {
+    for (dviIViewport*& slot : viewportTable) {
+        if (slot == viewport) slot = nullptr;
+    }
+    if (dviISegmentManager* segments = dvisiSegmentManager()) segments->ForgetViewport(viewport);
     memoryCache.valid = false;
 }
 

@@ -134,6 +134,12 @@ void ddzwlfnt() {
     const FontConfiguration config = readConfiguration();
     HDC dc = ddzWindowState().deviceContext;
 
+    // What was learned about missing faces holds for the weight it was learned at.
+    static int learnedWeight = -1;
+    if (config.weight != learnedWeight) {
+        for (auto& sizes : substitutedFaces) std::fill(std::begin(sizes), std::end(sizes), false);
+        learnedWeight = config.weight;
+    }
     for (const CellSize& size : kSizes) {
         HFONT font = nullptr;
         const char* face = nullptr;

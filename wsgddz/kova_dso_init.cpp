@@ -43,7 +43,8 @@ KOVA_SLOT(slot23) { KOVA_UNUSED, ddzTextStyle(I(a1)); }
 KOVA_SLOT(slot24) { KOVA_UNUSED, ddzPointerPosition(I(a1), I(a2)); }
 KOVA_SLOT(slot25) { KOVA_UNUSED, ddzFunctionKeyHeld(I(a1)); }
 
-// A slot other than the dispatcher may draw or query anything: an open triangle batch ends first.
+// A slot other than the dispatcher may draw or query anything: an open triangle batch ends
+// first. Slot 1 needs no end: every change it makes flushes what is pending.
 template <kova_entry Slot>
 void batchEnded(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10) {
     va_EndBatch();
@@ -52,7 +53,7 @@ void batchEnded(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void
 
 constexpr kova_entry entryTable[KOVA_ENTRY_COUNT] = {
     slot0,                             // 0 command dispatcher
-    batchEnded<slot1>,                 // 1 apply the attributes of a primitive kind
+    slot1,                             // 1 apply the attributes of a primitive kind
     batchEnded<slotNothing>,           // 2 raster scan line
     batchEnded<slot3>,                 // 3 text
     batchEnded<slot4>,                 // 4 pen move

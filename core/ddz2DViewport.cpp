@@ -1,0 +1,116 @@
+#include "ddz2DViewport.h"
+
+#include "dderr.h"
+#include "ddzPhysicalDeviceSegment.h"
+#include "dviIRenderer.h"
+
+namespace {
+
+int report(const char* operation, int line, const char* message, int status = ddzError) {
+    dderrorSet(operation, 1, status, nullptr, line, message);
+    return status;
+}
+
+int userAbort(const char* operation, int line) { return report(operation, line, "User Abort Detected", ddzUserAbort); }
+
+}  // namespace
+
+int ddz2DViewport::AttachSegment(ddzPhysicalDeviceSegment* s) {
+    constexpr const char* kOperation = "ddz2DViewport::AttachSegment";
+    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    if (onTemporalList(s)) return ddzOk;  // attached already: once is enough
+    if (AttachSegmentNoPreprocessBasic(s) != ddzOk || AttachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
+    return ddzOk;
+}
+
+int ddz2DViewport::DetachSegment(ddzPhysicalDeviceSegment* s) {
+    constexpr const char* kOperation = "ddz2DViewport::DetachSegment";
+    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    if (!onTemporalList(s)) return ddzOk;  // not a member: nothing to do
+    if (DetachSegmentNoPreprocessBasic(s) != ddzOk || DetachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
+    return ddzOk;
+}
+
+int ddz2DViewport::DetachAnimationSegment(bool unlink, ddzPhysicalDeviceSegment* s) {
+    constexpr const char* kOperation = "ddz2DViewport::DetachAnimationSegment";
+    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    if (unlink) {
+        if (DetachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
+    } else {
+        if (s == temporalHead_) temporalHead_ = temporalTail_ = nullptr;
+        if (s == noPreprocessHead_) noPreprocessHead_ = noPreprocessTail_ = nullptr;
+    }
+    clearLinks(s);
+    twoD_.valid = false;
+    twoD_.Restart();
+    return ddzOk;
+}
+
+int ddz2DViewport::MemoryCleanup(ddzPhysicalDeviceSegment*, bool* released) {
+    if (released) *released = false;
+    return ddzOk;
+}
+
+int ddz2DViewport::DetachAllSegments() {
+    while (temporalHead_) {
+        if (DetachSegment(temporalHead_) != ddzOk) return userAbort("ddz2DViewport::DetachAllSegments", __LINE__);
+    }
+    return ddzOk;
+}
+
+int ddz2DViewport::PostAnimationSegment(ddzPhysicalDeviceSegment* s, bool exclusive) {
+    constexpr const char* kOperation = "ddz2DViewport::PostAnimationSegment";
+    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    if (exclusive) {
+        if (DetachAllSegments() != ddzOk) return userAbort(kOperation, __LINE__);
+        temporalHead_ = temporalTail_ = noPreprocessHead_ = noPreprocessTail_ = nullptr;
+        if (AttachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
+    } else {
+        bool found = false;
+        FindSegmentInViewport(s, &found);
+        if (!found && AttachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
+    }
+    if (exclusive && id_ == kOverlayId) {
+        if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
+        ClearToBackground();
+    }
+    if (Render() != ddzOk) return userAbort(kOperation, __LINE__);
+    return ddzOk;
+}
+
+int ddz2DViewport::PostSegment(ddzPhysicalDeviceSegment* s) {
+    constexpr const char* kOperation = "ddz2DViewport::PostSegment";
+    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
+    const uint32_t name = s->SegmentList();
+    if (name != 0 && renderer_->RenderDisplayLists(1, &name) != ddzOk) return userAbort(kOperation, __LINE__);
+    return ddzOk;
+}
+
+int ddz2DViewport::GenerateTraversalArrays() {
+    if (const int status = Generate2DTraversalArray(); status != ddzOk) {
+        userAbort("ddz2DViewport::GenerateTraversalArrays", __LINE__);
+        return status == ddzOutOfMemory ? status : ddzUserAbort;
+    }
+    return ddzOk;
+}
+
+int ddz2DViewport::Render() {
+    constexpr const char* kOperation = "ddz2DViewport::Render";
+    if (geometry_.width <= 0 || geometry_.height <= 0) return ddzOk;  // nothing to show
+    if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
+    if (id_ != kOverlayId) ClearToBackground();
+    if (const int status = GenerateTraversalArrays(); status != ddzOk) {
+        userAbort(kOperation, __LINE__);
+        return status == ddzOutOfMemory ? status : ddzUserAbort;
+    }
+    if (Render2DTraversalArray() != ddzOk) return userAbort(kOperation, __LINE__);
+    return ddzOk;
+}
+
+int ddz2DViewport::SetDisplayType(int type) { return displayType_ = type, ddzOk; }
+int ddz2DViewport::GetViewportKind(int* kind) {
+    if (!kind) return report("ddz2DViewport::GetViewportKind", __LINE__, "Invalid output pointer");
+    *kind = 2;
+    return ddzOk;
+}
