@@ -43,6 +43,8 @@ dviIViewport* dvisiViewport(int id);
 void dvisiForgetViewports();
 //! A viewport is being destroyed: its table slot and every segment reference to it are cleared.
 void dvisiForgetViewport(dviIViewport* viewport);
+//! Class 1 code 22: every viewport frees the display lists its display type never draws.
+int dvisimemorycleanup();
 //! The display-list memory of every viewport plus the driver's fixed lists; cached.
 int dvisiopenglmemory(uint32_t* bytes);
 //! Segments were closed, deleted or cleaned up: the memory total is taken anew.

@@ -8,6 +8,7 @@
 #include "dviIViewport.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -83,5 +84,41 @@ int dvisiopenglmemory(uint32_t* bytes) {
         memoryCache = MemoryCache{true, static_cast<uint32_t>(total)};
     }
     *bytes = memoryCache.bytes;
+    return ddzOk;
+}
+
+// Before the core exists there is nothing to clean: answered as the other
+// functions answer without a segment manager.
+int dvisimemorycleanup() {
+    constexpr const char* kFunction = "dvisimemorycleanup";
+    dviISegmentManager* segments = dvisiSegmentManager();
+    if (!segments) return report(kFunction, __LINE__, "Invalid segment manager pointer");
+    ddzPhysicalDeviceSegment* open = nullptr;
+    bool isOpen = false;
+    segments->SegmentIsOpen(&isOpen);
+    if (isOpen && segments->GetCurrentSegment(&open) != ddzOk) return report(kFunction, __LINE__, "Error getting current open segment");
+    const bool trace = dderrCheckLevel() > 0;
+    uint32_t before = 0;
+    if (trace) dvisiopenglmemory(&before);
+    bool anyReleased = false;
+    const int order[] = {kOverlaySlot, 0, 1, 2, 3, 4};
+    for (const int slot : order) {
+        dviIViewport* viewport = viewportTable[slot];
+        if (!viewport) continue;
+        bool released = false;
+        if (viewport->MemoryCleanup(open, &released) != ddzOk) report(kFunction, __LINE__, "Viewport memory cleanup error");
+        anyReleased = anyReleased || released;
+    }
+    if (anyReleased) memoryCache.valid = false;
+    if (trace) {
+        uint32_t after = 0;
+        dvisiopenglmemory(&after);
+        char line[kErrorTextLength + 1];
+        dderrorSet(kFunction, 1, ddzWarning, nullptr, __LINE__, "OpenGL driver memory cleanup");
+        std::snprintf(line, sizeof line, "Memory PreCleanup: %i / PostCleanup: %i", static_cast<int>(before), static_cast<int>(after));
+        dderrorSet(kFunction, 1, ddzWarning, nullptr, __LINE__, line);
+        std::snprintf(line, sizeof line, "Memory Released:   %i", static_cast<int>(before - after));
+        dderrorSet(kFunction, 1, ddzWarning, nullptr, __LINE__, line);
+    }
     return ddzOk;
 }

@@ -34,6 +34,8 @@ void ddzc1d(int32_t* ints, float*, void* const*) {
     ints[0] = static_cast<int32_t>(bytes);  // the host reads the word as unsigned
 }
 
+void ddzc122(int32_t*, float*, void* const*) { dvisimemorycleanup(); }
+
 void ddzc116(int32_t*, float*, void* const*) {
     const GraphicsWindowState& s = ddzWindowState();
     if (s.deviceContext && s.renderingContext) wglMakeCurrent(s.deviceContext, s.renderingContext);

@@ -1,0 +1,352 @@
+// Viewports in a real context: the manager's order and checks, the 2D array's
+// growth and chunks, the main viewport's lists and arrays as display types
+// change, what a deleted viewport leaves, and memory clean-up. The main
+// viewport draws its arrays under a plain pipeline (the projection and lights
+// the test sets) until the full render pipeline exists.
+#include "dderr.h"
+#include "ddz2DViewport.h"
+#include "ddzAttributeState.h"
+#include "ddzBufferManager.h"
+#include "ddzDeviceSettings.h"
+#include "ddzDispatch.h"
+#include "ddzMainViewport.h"
+#include "ddzPhysicalDeviceSegment.h"
+#include "ddzRendererOGL.h"
+#include "ddzSegmentManager.h"
+#include "dviTypes.h"
+#include "dviViewportManager.h"
+#include "dvisi.h"
+#include "pelk.h"
+#include "support/CoreFakes.h"
+#include "support/TestWindows.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 64;
+
+ddzViewportGeometry geometry(float red, float green, float blue, int x = 0, int y = 0, int size = kSize) {
+    ddzViewportGeometry g;
+    g.x = x, g.y = y, g.width = g.height = size;
+    g.background[0] = red, g.background[1] = green, g.background[2] = blue;
+    g.left = 0, g.right = size, g.bottom = 0, g.top = size;
+    return g;
+}
+
+// Counts the arrays drawn, passing them on.
+class CountingRenderer : public ddzRendererOGL {
+public:
+    CountingRenderer() : ddzRendererOGL(false) {}
+    int RenderDisplayLists(int count, const uint32_t* names) override {
+        drawnCounts.push_back(count);
+        return ddzRendererOGL::RenderDisplayLists(count, names);
+    }
+    std::vector<int> drawnCounts;
+};
+
+class Viewports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
+        dviIPrimitiveBuffer* buffer = nullptr;
+        ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
+        testsupport::projectOntoPixels(kSize, kSize, 10);
+        ddzAttributes() = ddzAttributeState{};
+        grdd_c.fill_style = 1;
+        dderrClearList();
+    }
+    void TearDown() override {
+        dvisiTerminate();
+        ddzSegmentManager::DeletePrimitiveBuffer();
+        glDisable(GL_LIGHT0);
+        glDisable(GL_SCISSOR_TEST);
+        ddzSettings().triStripUse = 1;
+        dderrClearList();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    static dviViewportManager* manager() { return dvisiViewportManager(); }
+    static dviISegmentManager* segments() { return dvisiSegmentManager(); }
+    static std::vector<std::string> messages() {
+        std::vector<std::string> list;
+        for (const dderrRecord* r = dderrFirst(); r; r = r->next) list.emplace_back(r->message);
+        return list;
+    }
+
+    ddzMainViewport* mainViewport(int id, int displayType, const ddzMainViewportOptions& options = {}) {
+        dviIViewport* v = nullptr;
+        EXPECT_EQ(manager()->Create3DViewport(id, geometry(0, 0, 0), dvisiRenderer(), options, &v), 0);
+        v->SetDisplayType(displayType);
+        return static_cast<ddzMainViewport*>(v);
+    }
+
+    // A closed segment holding one lit triangle of a direct colour (an area segment).
+    ddzPhysicalDeviceSegment* triangleSegment(dviIViewport* viewport, int id, int32_t colour, float x, bool burnThrough = false) {
+        segments()->SetCurrentContext(3, viewport);
+        EXPECT_EQ(segments()->OpenSegment(id, burnThrough), 0);
+        glEnable(GL_LIGHT0);
+        ddzAttributes().fillColour = colour;
+        ddzAttributes().materialKind = 1;
+        const float v[9] = {x, 4, 0, x + 20, 4, 0, x, 24, 0};
+        const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+        dvisiAreaCommand c;
+        c.count = 3;
+        c.options = 0x10 | 2;
+        c.flag = 1;
+        c.colour = colour;
+        c.kind = 1;
+        c.ambientFactor = 0.2f;
+        c.vertices = v;
+        c.vertexNormals = n;
+        ddzSettings().triStripUse = 0;
+        EXPECT_EQ(dvisi3dpolygon(c), 0);
+        EXPECT_EQ(segments()->CloseSegment(), 0);
+        ddzPhysicalDeviceSegment* s = nullptr;
+        segments()->GetSegment(id, &s);
+        return s;
+    }
+
+    static int listLength(ddzPhysicalDeviceSegment* head) {
+        int n = 0;
+        for (ddzPhysicalDeviceSegment* s = head; s; s = s->noPreprocessNext) ++n;
+        return n;
+    }
+
+    testsupport::GlWindow window{0, 0, kSize, kSize};
+};
+
+// Viewports 3, 1 and 2 on the same rectangle: rendered by id, the last regular one
+// is what shows; the overlay draws over it without clearing.
+TEST_F(Viewports, RegularViewportsRenderInIdOrderThenTheOverlay) {
+    const float colours[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};  // ids 3, 1, 2
+    const int ids[3] = {3, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(manager()->Create2DViewport(ids[i], geometry(colours[i][0], colours[i][1], colours[i][2]), dvisiRenderer(), nullptr), 0);
+    }
+    dviIViewport* overlay = nullptr;
+    ASSERT_EQ(manager()->CreateOverlayViewport(geometry(1, 1, 1), dvisiRenderer(), &overlay), 0);
+    ASSERT_EQ(manager()->RenderAllViewports(), 0);
+    glFinish();
+    EXPECT_EQ(window.glPixel(GL_BACK, 10, 10), 0x0000FFu);  // viewport 3, not cleared by the overlay
+    ASSERT_EQ(manager()->RenderViewport(2), 0);
+    EXPECT_EQ(window.glPixel(GL_BACK, 10, 10), 0x00FF00u);
+
+    // Bad input: reported, nothing created.
+    dviIViewport* v = nullptr;
+    EXPECT_EQ(manager()->Create2DViewport(1, geometry(0, 0, 0), dvisiRenderer(), &v), 2);
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(manager()->Create3DViewport(5, geometry(0, 0, 0), dvisiRenderer(), {}, &v), 2);
+    EXPECT_EQ(manager()->Create2DViewport(-1, geometry(0, 0, 0), dvisiRenderer(), &v), 2);
+    ddzViewportGeometry negative = geometry(0, 0, 0);
+    negative.width = -4;
+    EXPECT_EQ(manager()->Create2DViewport(0, negative, dvisiRenderer(), &v), 2);
+    EXPECT_EQ(manager()->CreateOverlayViewport(geometry(0, 0, 0), dvisiRenderer(), &v), 2);
+    EXPECT_EQ(manager()->QueryRegularViewport(4, &v), 2);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Viewport id already in use", "Invalid viewport identifier",
+                                                    "Invalid viewport identifier", "Invalid viewport extents",
+                                                    "Overlay Viewport already created ", "Requested viewport was not found"}));
+    ASSERT_EQ(manager()->QueryRegularViewport(2, &v), 0);
+    int id = 0;
+    v->QueryViewportId(&id);
+    EXPECT_EQ(id, 2);
+}
+
+// The 2D array grows by 250 names; past 16000 it keeps every name and is drawn in
+// chunks of 16000, each in its place in the frame.
+TEST_F(Viewports, TwoDArrayGrowsInStepsAndDrawsInChunks) {
+    CountingRenderer renderer;
+    ddz2DViewport viewport(0, geometry(0, 0, 0), &renderer);
+    for (uint32_t i = 1; i <= 250; ++i) ASSERT_EQ(viewport.AddDisplayListTo2DTravArray(i), 0);
+    EXPECT_EQ(viewport.TwoDArray().Capacity(), 250);
+    ASSERT_EQ(viewport.AddDisplayListTo2DTravArray(251), 0);
+    EXPECT_EQ(viewport.TwoDArray().Capacity(), 500);
+    for (uint32_t i = 252; i <= 16001; ++i) ASSERT_EQ(viewport.AddDisplayListTo2DTravArray(i), 0);
+    EXPECT_EQ(viewport.TwoDArray().Count(), 16001);
+    EXPECT_TRUE(viewport.TwoDArray().Overflowed());
+    EXPECT_EQ(viewport.TwoDArray().Names()[16000], 16001u);
+    renderer.drawnCounts.clear();
+    ASSERT_EQ(viewport.Render2DTraversalArray(), 0);  // names without lists draw nothing
+    EXPECT_EQ(renderer.drawnCounts, (std::vector<int>{16000, 1}));
+}
+
+// Segments compiled while the viewport shows Shaded (their areas in their own
+// lists), attached while it shows Wireframe, then switched back and forth.
+TEST_F(Viewports, DisplayTypeSwitchesMoveAreaSegmentsBetweenTheLists) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    ddzPhysicalDeviceSegment* red = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ddzPhysicalDeviceSegment* green = triangleSegment(viewport, 1, 0x00FF00, 36);
+    EXPECT_EQ(viewport->SetDisplayType(Wireframe), 2);  // direct colours fixed the viewport to its type
+    viewport->SetSwitchable(true);                      // as the host may allow again
+    ASSERT_EQ(viewport->SetDisplayType(Wireframe), 0);
+    ASSERT_EQ(viewport->AttachSegment(red), 0);
+    ASSERT_EQ(viewport->AttachSegment(green), 0);
+    ASSERT_EQ(viewport->AttachSegment(green), 0);  // posted twice: attached once
+    EXPECT_EQ(listLength(viewport->NoPreprocessHead()), 2);
+    EXPECT_EQ(viewport->PreprocessHead(), nullptr);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::WireframeArray).Count(), 2);
+
+    ASSERT_EQ(viewport->SetDisplayType(Shaded), 0);
+    EXPECT_EQ(listLength(viewport->PreprocessHead()), 2);
+    EXPECT_EQ(viewport->NoPreprocessHead(), nullptr);
+    glEnable(GL_LIGHT0);
+    ASSERT_EQ(viewport->Render(), 0);
+    glFinish();
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 2);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::WireframeArray).Count(), 0);
+    const uint32_t lit = window.glPixel(GL_BACK, 8, kSize - 8);
+    EXPECT_NE(lit & 0xFF0000u, 0u);
+    EXPECT_EQ(lit & 0x00FFFFu, 0u);
+    EXPECT_NE(window.glPixel(GL_BACK, 40, kSize - 8) & 0x00FF00u, 0u);
+
+    ASSERT_EQ(viewport->SetDisplayType(Wireframe), 0);
+    EXPECT_EQ(viewport->PreprocessHead(), nullptr);
+    EXPECT_EQ(listLength(viewport->NoPreprocessHead()), 2);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Viewport is not dynamically switchable"});
+    ASSERT_EQ(viewport->DetachSegment(red), 0);
+    ASSERT_EQ(viewport->DetachSegment(green), 0);
+    ASSERT_EQ(viewport->DetachSegment(green), 0);  // not a member any more: nothing to do
+    EXPECT_EQ(viewport->TemporalHead(), nullptr);
+}
+
+// Burn-through area segments are drawn over everything: never on the preprocess
+// list, never culled, only in the burn-through array.
+TEST_F(Viewports, BurnThroughAreaSegmentsLiveOnlyInTheBurnThroughArray) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    ddzPhysicalDeviceSegment* burn = triangleSegment(viewport, 0, 0xFF0000, 4, true);
+    ddzPhysicalDeviceSegment* plain = triangleSegment(viewport, 1, 0x00FF00, 36);
+    ASSERT_EQ(viewport->AttachSegment(burn), 0);
+    ASSERT_EQ(viewport->AttachSegment(plain), 0);
+    EXPECT_EQ(viewport->PreprocessHead(), plain);
+    EXPECT_EQ(viewport->NoPreprocessHead(), burn);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::BurnThroughArray).Count(), 1);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 1);
+    viewport->SetTraversalArraysInvalid();  // regenerating only the area arrays must not append it again
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::BurnThroughArray).Count(), 1);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 1);
+}
+
+// Sorted by decreasing size once per generation; a segment without a volume is size 0.
+TEST_F(Viewports, SortBySizeOrdersThePreprocessListAtGeneration) {
+    ddzMainViewportOptions options;
+    options.sortBySize = true;
+    ddzMainViewport* viewport = mainViewport(1, Shaded, options);
+    ddzPhysicalDeviceSegment* a = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ddzPhysicalDeviceSegment* b = triangleSegment(viewport, 1, 0xFF0000, 4);  // same size as a
+    ddzPhysicalDeviceSegment* c = triangleSegment(viewport, 2, 0xFF0000, 4);
+    ddzBoundingVolume* volume = c->BoundingVolume();
+    c->SetBoundingVolume(nullptr);  // no volume: sorts last, no failure
+    const float far[3] = {200, 200, 5};
+    a->BoundingVolume()->AddVertices(far, 1);  // a is the largest
+    for (ddzPhysicalDeviceSegment* s : {c, b, a}) ASSERT_EQ(viewport->AttachSegment(s), 0);
+    ASSERT_EQ(viewport->Render(), 0);
+    std::vector<ddzPhysicalDeviceSegment*> order;
+    for (ddzPhysicalDeviceSegment* s = viewport->PreprocessHead(); s; s = s->noPreprocessNext) order.push_back(s);
+    EXPECT_EQ(order, (std::vector<ddzPhysicalDeviceSegment*>{a, b, c}));
+    EXPECT_EQ(dderrCount(), 0);
+    c->SetBoundingVolume(volume);
+}
+
+// After a delete-all the records are gone: nothing of them stays in the viewport.
+TEST_F(Viewports, ForgettingAllSegmentsLeavesNothingReachable) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    ddzPhysicalDeviceSegment* s = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ASSERT_EQ(viewport->AttachSegment(s), 0);
+    viewport->IncrementDisplayListMemory(1000);
+    ASSERT_EQ(viewport->Render(), 0);
+    ASSERT_EQ(viewport->ForgetAllSegments(), 0);
+    EXPECT_EQ(viewport->TemporalHead(), nullptr);
+    EXPECT_EQ(viewport->PreprocessHead(), nullptr);
+    uint32_t bytes = 1;
+    viewport->QueryDisplayListMemory(&bytes);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_FALSE(viewport->TraversalArray(ddzMainViewport::ShadedArray).valid);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 0);
+    EXPECT_TRUE(viewport->ViewportVolume().IsEmpty());
+}
+
+// A deleted viewport's segments outlive it with no viewport and no links; nothing
+// keeps its address, and deleting the segments later touches nothing freed.
+TEST_F(Viewports, DeletedViewportOrphansItsSegments) {
+    dviIViewport* viewport = mainViewport(2, Shaded);
+    ddzPhysicalDeviceSegment* attached = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ddzPhysicalDeviceSegment* unattached = triangleSegment(viewport, 1, 0x00FF00, 36);
+    ASSERT_EQ(viewport->AttachSegment(attached), 0);
+    segments()->SetCurrentContext(3, viewport);
+    dderrClearList();
+    ASSERT_EQ(manager()->DeleteViewport(&viewport), 0);
+    EXPECT_EQ(viewport, nullptr);
+    ASSERT_GE(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "Segments still attached when viewport is deleted");
+    EXPECT_EQ(dderrFirst()->severity, -2);
+    for (ddzPhysicalDeviceSegment* s : {attached, unattached}) {
+        EXPECT_EQ(s->GetViewport(), nullptr);
+        EXPECT_EQ(s->GetViewportId(), kNoSegment);
+        EXPECT_EQ(s->temporalNext, nullptr);
+        EXPECT_EQ(s->temporalPrevious, nullptr);
+    }
+    EXPECT_EQ(segments()->CurrentViewport(), nullptr);
+    EXPECT_EQ(manager()->DeleteSegment(attached), 0);
+    EXPECT_EQ(segments()->DeleteSegment(0), 0);
+    bool posted = true;
+    EXPECT_EQ(manager()->PostSegment(unattached, dvisiBufferManager(), &posted), 2);
+    EXPECT_FALSE(posted);
+    dviIViewport* none = nullptr;
+    EXPECT_EQ(manager()->DeleteViewport(&none), 2);
+}
+
+// A 2D segment posted into a 2D viewport reaches the window at once (read from the X server).
+TEST_F(Viewports, PostedTwoDSegmentReachesTheWindow) {
+    dviIViewport* viewport = nullptr;
+    ASSERT_EQ(manager()->Create2DViewport(0, geometry(0, 0, 0), dvisiRenderer(), &viewport), 0);
+    ddzBufferManager* buffers = dvisiBufferManager();
+    buffers->AddViewport(0, ddzBufferRect{0, 0, kSize, kSize});
+    ASSERT_EQ(manager()->RenderAllViewports(), 0);
+    buffers->UpdateBufferDisplay(0);
+    segments()->SetCurrentContext(2, viewport);
+    ASSERT_EQ(segments()->OpenSegment(0, false), 0);
+    grdd_c.line_colour = 0xFFFF00;
+    grdd_c.line_type = 1;
+    grdd_c.line_width = 3.0f;
+    const float line[4] = {2, 32.5f, 60, 32.5f};
+    const int32_t two[1] = {2};
+    ASSERT_EQ(dvisipolyline(two, line, grdd_c.line_colour, 1, 3.0f), 0);
+    ASSERT_EQ(segments()->CloseSegment(), 0);
+    ddzPhysicalDeviceSegment* s = nullptr;
+    segments()->GetSegment(0, &s);
+    ASSERT_EQ(viewport->AttachSegment(s), 0);
+    bool posted = false;
+    ASSERT_EQ(manager()->PostSegment(s, buffers, &posted), 0);
+    EXPECT_TRUE(posted);
+    glFinish();
+    EXPECT_EQ(window.shownPixel(30, kSize - 33), 0xFFFF00u);
+    EXPECT_TRUE(buffers->IsFrontCurrent(0));
+    EXPECT_FALSE(buffers->IsBackCurrent(0));  // the back has not seen it yet
+    EXPECT_EQ(static_cast<ddz2DViewport*>(viewport)->TwoDArray().Count(), 1);
+}
+
+// Class 1 code 22: each viewport frees what its display type never draws, and stays fixed to that type.
+TEST_F(Viewports, MemoryCleanupFreesListsTheDisplayTypeNeverDraws) {
+    ddzMainViewport* viewport = mainViewport(0, Wireframe);
+    ASSERT_EQ(dvisiAddViewportToList(0, viewport), 0);
+    ddzPhysicalDeviceSegment* s = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ASSERT_EQ(viewport->AttachSegment(s), 0);
+    viewport->IncrementDisplayListMemory(s->GetDisplayListMemory());
+    uint32_t before = 0, after = 0;
+    viewport->QueryDisplayListMemory(&before);
+    const int32_t c = 1, code = 22;
+    int32_t ints[1] = {0};
+    ddzCommand(&c, &code, ints, nullptr);
+    viewport->QueryDisplayListMemory(&after);
+    bool switchable = true;
+    viewport->QuerySwitchable(&switchable);
+    EXPECT_FALSE(switchable);
+    EXPECT_LE(after, before);
+    EXPECT_EQ(viewport->SetDisplayType(Shaded), 2);
+}
+
+}  // namespace
