@@ -122,13 +122,16 @@ int ddzPhysicalDeviceSegment::SaveDisplayListId(uint32_t name, masVariable& stor
         return ddzOk;
     }
     if (!transformTags_) return storeFailure(kOperation, __LINE__, "Invalid display list.", false);
+    // The array's room doubles when it is full (its size is a power of two exactly then).
     const int n = -transformCount_;
-    auto* names = static_cast<uint32_t*>(store.AllocateMemory(static_cast<size_t>(n + 1) * sizeof(uint32_t)));
-    if (!names) return storeFailure(kOperation, __LINE__, "Failed to alloc memory for display list", true);
-    std::memcpy(names, transformTags_, static_cast<size_t>(n) * sizeof(uint32_t));
-    names[n] = name;
-    store.DeleteMemory(transformTags_);
-    transformTags_ = names;
+    if ((n & (n - 1)) == 0) {
+        auto* names = static_cast<uint32_t*>(store.AllocateMemory(static_cast<size_t>(2 * n) * sizeof(uint32_t)));
+        if (!names) return storeFailure(kOperation, __LINE__, "Failed to alloc memory for display list", true);
+        std::memcpy(names, transformTags_, static_cast<size_t>(n) * sizeof(uint32_t));
+        store.DeleteMemory(transformTags_);
+        transformTags_ = names;
+    }
+    transformTags_[n] = name;
     transformCount_ = -(n + 1);
     return ddzOk;
 }

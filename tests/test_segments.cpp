@@ -195,6 +195,30 @@ TEST_F(Segments, TwoTransformsCompileTwoBracketsAndBothTagsModify) {
     EXPECT_EQ(messages(), std::vector<std::string>{"Invalid transform tag for this segment"});
 }
 
+// Many transforms in one segment: every tag is kept, in order, as the store's array grows.
+TEST_F(Segments, EveryTransformTagOfASegmentIsKept) {
+    useBufferMode();
+    manager.OpenSegment(0, false);
+    std::vector<int32_t> tags;
+    for (int i = 0; i < 9; ++i) {
+        int32_t tag[2] = {};
+        ASSERT_EQ(manager.SetModelingXform(tag), 0);
+        tags.push_back(tag[1]);
+    }
+    drawArea();
+    manager.CloseSegment();
+    const uint32_t* names = nullptr;
+    int count = 0;
+    ASSERT_EQ(segment(0)->GetDisplayListId(&names, &count), 0);
+    ASSERT_EQ(count, 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(names[i], static_cast<uint32_t>(tags[static_cast<size_t>(i)])) << i;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ddzPhysicalDeviceSegment* modified = nullptr;
+    const int32_t last[2] = {0, tags.back()};
+    EXPECT_EQ(manager.ModifyModelingXform(last, identity, &modified), 0);
+    EXPECT_EQ(modified, segment(0));
+}
+
 TEST_F(Segments, TransformOfAnEmptySegmentIsLeftAsItIs) {
     ASSERT_EQ(manager.OpenSegment(0, false), 0);
     int32_t tag[2] = {};
