@@ -8,11 +8,11 @@
 #include "dviIPrimitiveBuffer.h"
 #include "dviIViewport.h"
 #include "dviTypes.h"
+#include "dviViewportManager.h"
 #include "dvisi.h"
 #include "pelk.h"
 
 
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -327,6 +327,8 @@ int ddzSegmentManager::DeleteSegment(int id) {
     if (GetSegment(id, &record) != ddzOk) return userAbort(kOperation, __LINE__);
     // Deleting the open segment abandons it: its compilation ends before its lists go.
     if ((state_ & kOpen) && record == currentSegment_) abandonOpenSegment();
+    // No viewport may keep a record that is going (a non-member detach does nothing).
+    if (record && !record->IsDeleted() && record->GetViewport()) record->GetViewport()->DetachSegment(record);
     dropPendingTransforms(id);
     if (record && record->BoundingVolume()) {
         ddzBoundingVolume* volume = record->BoundingVolume();
@@ -341,6 +343,8 @@ int ddzSegmentManager::DeleteSegment(int id) {
 
 int ddzSegmentManager::deleteAll(int mode) {
     abandonOpenSegment();
+    // The records are discarded: every viewport forgets them first.
+    if (dviViewportManager* viewports = dvisiViewportManager()) viewports->ForgetAllSegments();
     dropPendingTransforms(-1);
     state_ &= ~(kOpen | kContributed | kBufferMode | kPartState);
     currentSegment_ = nullptr;

@@ -299,6 +299,26 @@ TEST_F(Viewports, DeletedViewportOrphansItsSegments) {
     EXPECT_EQ(manager()->DeleteViewport(&none), 2);
 }
 
+// Deleting segments never leaves a viewport holding a freed record.
+TEST_F(Viewports, DeletedSegmentsLeaveTheirViewports) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    ddzPhysicalDeviceSegment* a = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ddzPhysicalDeviceSegment* b = triangleSegment(viewport, 1, 0x00FF00, 36);
+    ASSERT_EQ(viewport->AttachSegment(a), 0);
+    ASSERT_EQ(viewport->AttachSegment(b), 0);
+    ASSERT_EQ(viewport->Render(), 0);
+    ASSERT_EQ(segments()->DeleteSegment(0), 0);
+    EXPECT_EQ(viewport->TemporalHead(), b);
+    EXPECT_EQ(viewport->PreprocessHead(), b);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 1);
+    ASSERT_EQ(segments()->DeleteAllForNewModelFile(), 0);
+    EXPECT_EQ(viewport->TemporalHead(), nullptr);
+    EXPECT_EQ(viewport->PreprocessHead(), nullptr);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 0);
+}
+
 // A 2D segment posted into a 2D viewport reaches the window at once (read from the X server).
 TEST_F(Viewports, PostedTwoDSegmentReachesTheWindow) {
     dviIViewport* viewport = nullptr;
