@@ -34,11 +34,12 @@ int ddz2DViewport::DetachSegment(ddzPhysicalDeviceSegment* s) {
 int ddz2DViewport::DetachAnimationSegment(bool unlink, ddzPhysicalDeviceSegment* s) {
     constexpr const char* kOperation = "ddz2DViewport::DetachAnimationSegment";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
-    if (unlink) {
-        if (DetachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
-    } else {
-        if (s == temporalHead_) temporalHead_ = temporalTail_ = nullptr;
-        if (s == noPreprocessHead_) noPreprocessHead_ = noPreprocessTail_ = nullptr;
+    // Without unlinking, a head empties the lists (every segment on them leaves them);
+    // any other segment is unlinked properly, so that no list is left broken.
+    if (!unlink && s == temporalHead_) {
+        releaseTemporalList();
+    } else if (DetachSegment(s) != ddzOk) {
+        return userAbort(kOperation, __LINE__);
     }
     clearLinks(s);
     twoD_.valid = false;
@@ -63,7 +64,7 @@ int ddz2DViewport::PostAnimationSegment(ddzPhysicalDeviceSegment* s, bool exclus
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
     if (exclusive) {
         if (DetachAllSegments() != ddzOk) return userAbort(kOperation, __LINE__);
-        temporalHead_ = temporalTail_ = noPreprocessHead_ = noPreprocessTail_ = nullptr;
+        releaseTemporalList();
         if (AttachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
     } else {
         bool found = false;

@@ -48,14 +48,18 @@ ddzBasicViewport::~ddzBasicViewport() {
 
 void ddzBasicViewport::clearLinks(ddzPhysicalDeviceSegment* s) {
     s->temporalNext = s->temporalPrevious = s->noPreprocessNext = s->noPreprocessPrevious = nullptr;
+    s->attachedTo = nullptr;
 }
 
-bool ddzBasicViewport::onTemporalList(const ddzPhysicalDeviceSegment* s) const {
-    return s == temporalHead_ || (s->temporalPrevious && s->GetViewport() == this);
-}
+bool ddzBasicViewport::onTemporalList(const ddzPhysicalDeviceSegment* s) const { return s->attachedTo == this; }
 
-bool ddzBasicViewport::onNoPreprocessList(const ddzPhysicalDeviceSegment* s) const {
-    return s == noPreprocessHead_ || (s->noPreprocessPrevious && s->GetViewport() == this);
+void ddzBasicViewport::releaseTemporalList() {
+    for (ddzPhysicalDeviceSegment* s = temporalHead_; s;) {
+        ddzPhysicalDeviceSegment* next = s->temporalNext;
+        clearLinks(s);
+        s = next;
+    }
+    temporalHead_ = temporalTail_ = noPreprocessHead_ = noPreprocessTail_ = nullptr;
 }
 
 int ddzBasicViewport::IncrementDisplayListMemory(uint32_t bytes) {
@@ -86,7 +90,7 @@ int ddzBasicViewport::QueryDisplayListMemory(uint32_t* bytes) {
 // The segments are gone (their records discarded, their names reused): nothing of
 // them may be drawn again, so the 2D array is rebuilt from what is attached next.
 int ddzBasicViewport::ForgetAllSegments() {
-    temporalHead_ = temporalTail_ = noPreprocessHead_ = noPreprocessTail_ = nullptr;
+    temporalHead_ = temporalTail_ = noPreprocessHead_ = noPreprocessTail_ = nullptr;  // the records are gone
     displayListMemory_ = 0;
     outlineWithoutArea_ = false;
     twoD_.Restart();
@@ -138,6 +142,7 @@ int ddzBasicViewport::AttachSegmentTemporal(ddzPhysicalDeviceSegment* s) {
     constexpr const char* kOperation = "ddzBasicViewport::AttachSegmentTemporal";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
     if (temporalHead_ && !temporalTail_) return report(kOperation, __LINE__, "No current TemporalListTail segment to add to");
+    s->attachedTo = this;
     s->temporalNext = nullptr;
     s->temporalPrevious = temporalTail_;
     if (temporalTail_) temporalTail_->temporalNext = s;
@@ -208,7 +213,7 @@ int ddzBasicViewport::DetachSegmentNoPreprocessBasic(ddzPhysicalDeviceSegment* s
                                             "NoPreProcessTail segment has null previous pointer",
                                             "NoPreProcess middle segment has null previous pointer",
                                             "NoPreProcess middle segment has null next pointer"};
-    if (noPreprocessHead_ && !onNoPreprocessList(s)) return ddzOk;  // not a member: nothing to do
+    if (!onTemporalList(s)) return ddzOk;  // not a member: nothing to do
     const int status = unlink<&ddzPhysicalDeviceSegment::noPreprocessNext, &ddzPhysicalDeviceSegment::noPreprocessPrevious>(
         noPreprocessHead_, noPreprocessTail_, s, kOperation, kMessages);
     if (status != ddzOk) return status;
@@ -227,9 +232,11 @@ int ddzBasicViewport::DetachSegmentTemporal(ddzPhysicalDeviceSegment* s) {
                                             "TemporalListTail segment has null previous pointer",
                                             "Temporal middle segment has null previous pointer",
                                             "Temporal middle segment has null next pointer"};
-    if (temporalHead_ && !onTemporalList(s)) return ddzOk;
-    return unlink<&ddzPhysicalDeviceSegment::temporalNext, &ddzPhysicalDeviceSegment::temporalPrevious>(
+    if (!onTemporalList(s)) return ddzOk;
+    const int status = unlink<&ddzPhysicalDeviceSegment::temporalNext, &ddzPhysicalDeviceSegment::temporalPrevious>(
         temporalHead_, temporalTail_, s, kOperation, kMessages);
+    if (status == ddzOk) s->attachedTo = nullptr;
+    return status;
 }
 
 int ddzBasicViewport::FindSegmentInViewport(ddzPhysicalDeviceSegment* segment, bool* found) {

@@ -66,9 +66,10 @@ public:
 protected:
     //! The list links of a segment that left every list of this viewport.
     static void clearLinks(ddzPhysicalDeviceSegment* segment);
-    //! The segment is on this viewport's temporal list (links are cleared whenever a segment leaves it).
+    //! The segment is on this viewport's lists (every segment attached is on the temporal list).
     bool onTemporalList(const ddzPhysicalDeviceSegment* segment) const;
-    bool onNoPreprocessList(const ddzPhysicalDeviceSegment* segment) const;
+    //! Empties both lists, every segment on them left with no links and no viewport list.
+    void releaseTemporalList();
 
     ddzViewportGeometry geometry_;
     ddzPhysicalDeviceSegment* noPreprocessHead_ = nullptr;

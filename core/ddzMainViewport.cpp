@@ -133,7 +133,8 @@ int ddzMainViewport::AttachSegment(Segment* s) {
     if (!validType(displayType_)) return report(kOperation, __LINE__, "Invalid viewport display type");
     if (AttachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
     if (IsPreprocessSegment(s, displayType_)) {
-        if (AttachSegmentPreprocess(s) != ddzOk || IncrementBoundingVolume(s) != ddzOk) return userAbort(kOperation, __LINE__);
+        if (AttachSegmentPreprocess(s) != ddzOk) return userAbort(kOperation, __LINE__);
+        if (visible(s)) IncrementBoundingVolume(s);
         return ddzOk;
     }
     if (displayType_ == Wireframe && hasArea(s) && s->GetAreaAsWireframe()) wireframeNeedsDepth_ = true;
@@ -151,7 +152,7 @@ int ddzMainViewport::AttachSegmentNoPreprocess(Segment* s) {
     if (array.valid) {
         if (const int status = array.Append(area_, s->SegmentList(), s); status != ddzOk) return status;
     }
-    if (!burnThrough(s)) volumeValid_ = volumeValid_ && IncrementBoundingVolume(s) == ddzOk;
+    if (visible(s)) IncrementBoundingVolume(s);
     return ddzOk;
 }
 
@@ -182,14 +183,10 @@ int ddzMainViewport::DetachSegment(Segment* s) {
     constexpr const char* kOperation = "ddzMainViewport::DetachSegment";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
     if (!onTemporalList(s)) return ddzOk;  // not a member: nothing to do
-    if (DetachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
     if (!validType(displayType_)) return report(kOperation, __LINE__, "Invalid viewport display type");
-    if (IsPreprocessSegment(s, displayType_)) {
-        volumeValid_ = false;
-        if (DetachSegmentPreprocess(s) != ddzOk) return userAbort(kOperation, __LINE__);
-    } else if (DetachSegmentNoPreprocess(s) != ddzOk) {
-        return userAbort(kOperation, __LINE__);
-    }
+    // Its own list first (membership is the temporal list's), then the temporal list.
+    const int status = IsPreprocessSegment(s, displayType_) ? DetachSegmentPreprocess(s) : DetachSegmentNoPreprocess(s);
+    if (status != ddzOk || DetachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
     if (s->Dimension() == 3) volumeValid_ = false;
     return ddzOk;
 }
@@ -219,19 +216,15 @@ int ddzMainViewport::DetachSegmentPreprocess(Segment* s) {
 int ddzMainViewport::DetachAnimationSegment(bool unlink, Segment* s) {
     constexpr const char* kOperation = "ddzMainViewport::DetachAnimationSegment";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
-    if (unlink) {
-        if (onTemporalList(s)) {
-            if (DetachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
-            const int status = IsPreprocessSegment(s, displayType_) ? DetachSegmentPreprocess(s) : DetachSegmentNoPreprocess(s);
-            if (status != ddzOk) return userAbort(kOperation, __LINE__);
-        }
-    } else {
-        if (s == temporalHead_) temporalHead_ = temporalTail_ = nullptr;
-        if (IsPreprocessSegment(s, displayType_)) {
-            if (s == preprocessHead_) preprocessHead_ = preprocessTail_ = nullptr;
-        } else if (s == noPreprocessHead_) {
-            noPreprocessHead_ = noPreprocessTail_ = nullptr;
-        }
+    // Without unlinking, the head of the temporal list empties every list (each
+    // segment leaves them); any other segment is unlinked properly, so that no
+    // list is left broken.
+    if (!unlink && s == temporalHead_) {
+        releaseTemporalList();
+        preprocessHead_ = preprocessTail_ = nullptr;
+    } else if (onTemporalList(s)) {
+        const int status = IsPreprocessSegment(s, displayType_) ? DetachSegmentPreprocess(s) : DetachSegmentNoPreprocess(s);
+        if (status != ddzOk || DetachSegmentTemporal(s) != ddzOk) return userAbort(kOperation, __LINE__);
     }
     clearLinks(s);
     invalidateAll();
@@ -376,6 +369,11 @@ int ddzMainViewport::SetDisplayType(int type) {
         }
         s = next;
     }
+    // Area segments drawn from the no-preprocess list (burn-through, or drawn as
+    // wireframe) are compiled again for the new type as well.
+    for (Segment* s = noPreprocessHead_; s; s = s->noPreprocessNext) {
+        if (hasArea(s) && rebuildSegmentList(s) != ddzOk) status = ddzUserAbort;
+    }
     // Every array is regenerated under the new type (the switch is a full redraw anyway).
     invalidateAll();
     preprocessListChanged_ = traversalArraysInvalidated_ = true;
@@ -409,7 +407,11 @@ int ddzMainViewport::PostSegment(Segment* s) {
     } else {
         if (!validType(displayType_)) return report(kOperation, __LINE__, "Invalid display type");
         const ddzViewportGeometry& g = geometry_;
-        if (renderer_->Set2DDisplayExtents(g.x, g.y, g.width, g.height) != ddzOk) return userAbort(kOperation, __LINE__);
+        if (renderer_->Set2DDisplayExtents(g.x, g.y, g.width, g.height) != ddzOk ||
+            renderer_->Set2DClipExtents(g.x, g.y, g.width, g.height) != ddzOk) {
+            return userAbort(kOperation, __LINE__);
+        }
+        glEnable(GL_SCISSOR_TEST);
         const bool areas = preprocessHead_ != nullptr;
         if (displayType_ == Wireframe) {
             renderer_->SetZBuffer(!burnThrough(s) && areas);
@@ -431,7 +433,8 @@ int ddzMainViewport::PostAnimationSegment(Segment* s, bool replaceAll) {
         while (temporalHead_) {
             if (DetachSegment(temporalHead_) != ddzOk) return userAbort(kOperation, __LINE__);
         }
-        temporalHead_ = temporalTail_ = noPreprocessHead_ = noPreprocessTail_ = preprocessHead_ = preprocessTail_ = nullptr;
+        releaseTemporalList();
+        preprocessHead_ = preprocessTail_ = nullptr;
         if (AttachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
     } else {
         bool found = false;
@@ -483,8 +486,7 @@ int ddzMainViewport::Render() {
 }
 
 int ddzMainViewport::SetTraversalArraysInvalid() {
-    for (ddzTraversalArray* a : arrays_) invalidate(*a);
-    invalidate(twoD_);
+    invalidateAll();  // visibility may have changed: the viewport volume too
     traversalArraysInvalidated_ = preprocessListChanged_ = true;
     return ddzOk;
 }
@@ -517,8 +519,8 @@ int ddzMainViewport::SetAmbientLight(float red, float green, float blue) {
 }
 
 int ddzMainViewport::SetCullerDiagnostic(int flags) {
-    // No culler exists until the cullers do; the bounding-box switch belongs to one.
-    (void)flags;
+    // The flags reach a culler once cullers exist; bit 1 toggles the bounding-box outlines.
+    if (flags & 2) ddzBoundingBoxOutlines() = !ddzBoundingBoxOutlines();
     return ddzOk;
 }
 

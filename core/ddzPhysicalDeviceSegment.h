@@ -88,7 +88,8 @@ public:
     static void SetDisplayListManager(dviIDisplayListManager* manager) { displayLists_ = manager; }
     static dviIDisplayListManager* DisplayListManager() { return displayLists_; }
 
-    // Links of the viewports' lists.
+    // Links of the viewports' lists, and the viewport whose lists hold the segment (null: none).
+    const void* attachedTo = nullptr;
     ddzPhysicalDeviceSegment* temporalNext = nullptr;
     ddzPhysicalDeviceSegment* temporalPrevious = nullptr;
     ddzPhysicalDeviceSegment* noPreprocessNext = nullptr;

@@ -105,7 +105,7 @@ int ddzSegmentManager::SetCurrentContext(int dimension, dviIViewport* viewport) 
 
 void ddzSegmentManager::CurrentContext(int* dimension, int* viewportId) {
     *dimension = static_cast<int>((state_ & kDimensionMask) >> kDimensionShift);
-    *viewportId = 0;
+    *viewportId = kNoSegment;  // no viewport (0 is a real one)
     if (currentViewport_) currentViewport_->QueryViewportId(viewportId);
 }
 

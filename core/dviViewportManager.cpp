@@ -20,6 +20,11 @@ int report(const char* operation, int line, const char* message, int status = dd
 
 int userAbort(const char* operation, int line) { return report(operation, line, "User Abort Detected", ddzUserAbort); }
 
+int invalidId(const char* operation, int line) {
+    dderrorSet(operation, 1, ddzError, reinterpret_cast<const void*>(4), line, "Invalid viewport identifier");
+    return ddzError;
+}
+
 template <typename T, typename... Args>
 T* allocate(Args&&... args) {
     void* memory = orban_malloc(sizeof(T), "dviViewportManager", 0);
@@ -38,9 +43,13 @@ dviViewportManager::~dviViewportManager() {
         ddzBasicViewport* v = head_;
         head_ = next_[v->Id()];
         next_[v->Id()] = nullptr;
+        dvisiForgetViewport(v);
         destroy(v);
     }
-    if (overlay_) destroy(overlay_);
+    if (overlay_) {
+        dvisiForgetViewport(overlay_);
+        destroy(overlay_);
+    }
     overlay_ = nullptr;
 }
 
@@ -64,7 +73,7 @@ int dviViewportManager::insert(ddzBasicViewport* viewport, const char* operation
 int dviViewportManager::Create2DViewport(int id, const ddzViewportGeometry& g, dviIRenderer* renderer, dviIViewport** out) {
     constexpr const char* kOperation = "dviViewportManager::Create2DViewport";
     if (out) *out = nullptr;
-    if (id < 0 || id > 4) return report(kOperation, __LINE__, "Invalid viewport identifier", ddzOutOfRange), ddzError;
+    if (id < 0 || id > 4) return invalidId(kOperation, __LINE__);
     if (!validGeometry(g)) return report(kOperation, __LINE__, "Invalid viewport extents");
     auto* viewport = allocate<ddz2DViewport>(id, g, renderer);
     if (!viewport) {
@@ -80,7 +89,7 @@ int dviViewportManager::Create3DViewport(int id, const ddzViewportGeometry& g, d
                                          const ddzMainViewportOptions& options, dviIViewport** out) {
     constexpr const char* kOperation = "dviViewportManager::Create3DViewport";
     if (out) *out = nullptr;
-    if (id < 0 || id > 4) return report(kOperation, __LINE__, "Invalid viewport identifier", ddzOutOfRange), ddzError;
+    if (id < 0 || id > 4) return invalidId(kOperation, __LINE__);
     if (!validGeometry(g)) return report(kOperation, __LINE__, "Invalid viewport extents");
     auto* viewport = allocate<ddzMainViewport>(id, g, renderer, options);
     if (!viewport) return report(kOperation, __LINE__, "Error allocating viewport");

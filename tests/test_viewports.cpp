@@ -299,6 +299,31 @@ TEST_F(Viewports, DeletedViewportOrphansItsSegments) {
     EXPECT_EQ(manager()->DeleteViewport(&none), 2);
 }
 
+// Animation frames leave no broken list: a head empties the lists (every segment
+// leaves them and can be attached again), any other segment is unlinked.
+TEST_F(Viewports, AnimationSegmentsLeaveNoBrokenList) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    ddzPhysicalDeviceSegment* a = triangleSegment(viewport, 0, 0xFF0000, 4);
+    ddzPhysicalDeviceSegment* b = triangleSegment(viewport, 1, 0x00FF00, 36);
+    ddzPhysicalDeviceSegment* c = triangleSegment(viewport, 2, 0x0000FF, 20);
+    for (ddzPhysicalDeviceSegment* s : {a, b, c}) ASSERT_EQ(viewport->AttachSegment(s), 0);
+    ASSERT_EQ(viewport->DetachAnimationSegment(false, b), 0);
+    EXPECT_EQ(viewport->TemporalHead(), a);
+    EXPECT_EQ(a->temporalNext, c);
+    EXPECT_EQ(listLength(viewport->PreprocessHead()), 2);
+    ASSERT_EQ(viewport->DetachAnimationSegment(false, a), 0);
+    EXPECT_EQ(viewport->TemporalHead(), nullptr);
+    EXPECT_EQ(viewport->PreprocessHead(), nullptr);
+    EXPECT_EQ(c->temporalPrevious, nullptr);
+    dderrClearList();
+    EXPECT_EQ(viewport->DetachSegment(c), 0);  // on no list any more: nothing to do
+    ASSERT_EQ(viewport->AttachSegment(c), 0);  // and it can come back
+    EXPECT_EQ(viewport->TemporalHead(), c);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 1);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
 // Deleting segments never leaves a viewport holding a freed record.
 TEST_F(Viewports, DeletedSegmentsLeaveTheirViewports) {
     ddzMainViewport* viewport = mainViewport(1, Shaded);
