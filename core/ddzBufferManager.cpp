@@ -216,6 +216,7 @@ int ddzBufferManager::PrepareBackBufferForSwap(int skip) {
     }
     {
         BackBufferWhileRendering back(drawBuffer_);
+        bool renderedAny = false;
         for (int i = 0; i < kViewportCount; ++i) {
             if (!present_[i]) continue;
             if (i == skip) {
@@ -225,11 +226,16 @@ int ddzBufferManager::PrepareBackBufferForSwap(int skip) {
             }
             if (backCurrent_[i]) continue;
             back.engage();
-            if (const int status = renderer_ ? renderer_->RenderViewport(i) : ddzError) {
+            renderedAny = true;
+            if (const int status = renderer_ ? renderer_->RenderRegularViewport(i) : ddzError) {
                 report(kFunction, status, __LINE__, "Error rendering viewport");
                 continue;
             }
             backCurrent_[i] = true;
+        }
+        // The overlay goes over the re-rendered viewports once, not once for each.
+        if (renderedAny && renderer_) {
+            if (const int status = renderer_->RenderOverlay()) report(kFunction, status, __LINE__, "Error rendering viewport");
         }
     }
     noteSwap();
@@ -244,6 +250,7 @@ int ddzBufferManager::RepairGraphicsWindow(const ddzBufferRect& rect) {
     }
     if (rect.width == 0 || rect.height == 0) return ddzOk;
     checkObscured();
+    bool renderedAny = false;
     for (int i = 0; i < kViewportCount; ++i) {
         if (!present_[i] || !touches(i, rect)) continue;
         if (doubleBuffering_) {
@@ -251,9 +258,13 @@ int ddzBufferManager::RepairGraphicsWindow(const ddzBufferRect& rect) {
             if (!swapCopies_ || forceBackRefresh_) backCurrent_[i] = false;
             continue;
         }
-        const int status = renderer_ ? renderer_->RenderViewport(i) : ddzError;
+        renderedAny = true;
+        const int status = renderer_ ? renderer_->RenderRegularViewport(i) : ddzError;
         if (status != ddzOk) report(kFunction, status, __LINE__, "Error rendering viewport");
         frontCurrent_[i] = status == ddzOk && !obscured_;
+    }
+    if (renderedAny && renderer_) {
+        if (const int status = renderer_->RenderOverlay()) report(kFunction, status, __LINE__, "Error rendering viewport");
     }
     if (!doubleBuffering_) return ddzOk;
     if (swapHintRect_) swapHintRect_(rect.x, rect.y, rect.width, rect.height);

@@ -211,6 +211,19 @@ int dviViewportManager::RenderViewport(int id) {
     return ddzOk;
 }
 
+int dviViewportManager::RenderRegularViewport(int id) {
+    dviIViewport* viewport = nullptr;
+    if (QueryRegularViewport(id, &viewport) != ddzOk || viewport->Render() != ddzOk) {
+        return userAbort("dviViewportManager::RenderViewport", __LINE__);
+    }
+    return ddzOk;
+}
+
+int dviViewportManager::RenderOverlay() {
+    if (overlay_ && overlay_->Render() != ddzOk) return userAbort("dviViewportManager::RenderViewport", __LINE__);
+    return ddzOk;
+}
+
 void dviViewportManager::ForgetAllSegments() {
     for (ddzBasicViewport* v = head_; v; v = next_[v->Id()]) v->ForgetAllSegments();
     if (overlay_) overlay_->ForgetAllSegments();

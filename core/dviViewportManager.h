@@ -31,6 +31,8 @@ public:
     dviIViewport* Overlay() const { return overlay_; }
     int RenderAllViewports();
     int RenderViewport(int id) override;
+    int RenderRegularViewport(int id) override;
+    int RenderOverlay() override;
     //! Every viewport forgets its segments (after a delete-all).
     void ForgetAllSegments();
     //! Frees, in every viewport, the lists other display types need; released tells whether any were.

@@ -33,7 +33,15 @@ public:
     std::vector<int> rendered;
     std::vector<GLint> drawBuffers;
 
+    int overlays = 0;
+
     int RenderViewport(int id) override {
+        const int status = RenderRegularViewport(id);
+        ++overlays;
+        return status;
+    }
+    int RenderOverlay() override { return ++overlays, 0; }
+    int RenderRegularViewport(int id) override {
         rendered.push_back(id);
         GLint buffer = 0;
         glGetIntegerv(GL_DRAW_BUFFER, &buffer);
@@ -161,10 +169,12 @@ TEST_F(BufferManager, FirstRepairRendersEveryViewportIntoTheBackAndShowsIt) {
     for (bool swapCopies : {true, false}) {
         SCOPED_TRACE(swapCopies ? "swap copies" : "swap exchanges");
         renderer.rendered.clear();
+        renderer.overlays = 0;
         make(true, swapCopies);
         EXPECT_EQ(manager->DrawBuffer(), static_cast<GLenum>(GL_BACK));
         EXPECT_EQ(manager->RepairGraphicsWindow(kWholeWindow), 0);
         EXPECT_EQ(renderer.rendered, (std::vector<int>{0, 1}));
+        EXPECT_EQ(renderer.overlays, 1);  // once over both, not once for each
         EXPECT_EQ(shownLeft(), kRed);
         EXPECT_EQ(shownRight(), kGreen);
         EXPECT_FALSE(manager->IsObscured());
