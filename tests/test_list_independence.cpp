@@ -15,6 +15,7 @@
 #include "dviTypes.h"
 #include "dvisi.h"
 #include "pelk.h"
+#include "support/AreaCommands.h"
 #include "support/CoreFakes.h"
 #include "support/TestWindows.h"
 
@@ -29,21 +30,7 @@ constexpr int kSize = 64;
 const float kUp[3] = {0, 0, 1};
 
 // A lit triangle of a directly given colour, with vertex normals.
-void litTriangle(float x, float y, int32_t colour, int kind = 1) {
-    const float v[9] = {x, y, 0, x + 24, y, 0, x, y + 24, 0};
-    const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-    dvisiAreaCommand c;
-    c.count = 3;
-    c.options = 0x10 | 2;
-    c.flag = 1;
-    c.colour = colour;
-    c.ambientFactor = 0.2f;
-    c.kind = kind;
-    c.vertices = v;
-    c.vertexNormals = n;
-    ddzSettings().triStripUse = 0;
-    EXPECT_EQ(dvisi3dpolygon(c), 0);
-}
+void litTriangle(float x, float y, int32_t colour, int kind = 1) { EXPECT_EQ(testsupport::drawLitTriangle(x, y, 24, colour, kind), 0); }
 
 void polyline(float x, float y) {
     const float v[9] = {x, y, 0, x + 20, y + 2, 0, x + 26, y + 9, 0};

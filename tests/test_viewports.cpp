@@ -17,6 +17,7 @@
 #include "dviViewportManager.h"
 #include "dvisi.h"
 #include "pelk.h"
+#include "support/AreaCommands.h"
 #include "support/CoreFakes.h"
 #include "support/TestWindows.h"
 
@@ -88,19 +89,7 @@ protected:
         glEnable(GL_LIGHT0);
         ddzAttributes().fillColour = colour;
         ddzAttributes().materialKind = 1;
-        const float v[9] = {x, 4, 0, x + 20, 4, 0, x, 24, 0};
-        const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-        dvisiAreaCommand c;
-        c.count = 3;
-        c.options = 0x10 | 2;
-        c.flag = 1;
-        c.colour = colour;
-        c.kind = 1;
-        c.ambientFactor = 0.2f;
-        c.vertices = v;
-        c.vertexNormals = n;
-        ddzSettings().triStripUse = 0;
-        EXPECT_EQ(dvisi3dpolygon(c), 0);
+        EXPECT_EQ(testsupport::drawLitTriangle(x, 4, 20, colour), 0);
         EXPECT_EQ(segments()->CloseSegment(), 0);
         ddzPhysicalDeviceSegment* s = nullptr;
         segments()->GetSegment(id, &s);

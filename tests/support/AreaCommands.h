@@ -1,0 +1,29 @@
+// Area commands as the host gives them, for tests of the core.
+#pragma once
+
+#include "ddzDeviceSettings.h"
+#include "dvisi.h"
+
+#include <cstdint>
+
+namespace testsupport {
+
+//! A lit triangle (x, y)..(x + size, y + size) at z 0 in a direct colour, with vertex normals
+//! facing +z, drawn as separate triangles through the visualization API; its status.
+inline int drawLitTriangle(float x, float y, float size, int32_t colour, int kind = 1) {
+    const float v[9] = {x, y, 0, x + size, y, 0, x, y + size, 0};
+    const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    dvisiAreaCommand c;
+    c.count = 3;
+    c.options = 0x10 | 2;  // direct colour, vertex normals
+    c.flag = 1;
+    c.colour = colour;
+    c.ambientFactor = 0.2f;
+    c.kind = kind;
+    c.vertices = v;
+    c.vertexNormals = n;
+    ddzSettings().triStripUse = 0;
+    return dvisi3dpolygon(c);
+}
+
+}  // namespace testsupport
