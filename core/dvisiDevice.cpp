@@ -3,6 +3,8 @@
 
 #include "GraphicsWindowState.h"
 #include "dderr.h"
+#include "ddzBufferManager.h"
+#include "dviIRenderer.h"
 
 #include <GL/gl.h>
 
@@ -23,17 +25,39 @@ int dvisiSetStencilSize(int bits) {
 
 int dvisiGetStencilSize() { return stencilSize; }
 
+// Both buffers are cleared through the renderer and the buffer manager, so that
+// their caches and the viewports' front/back flags stay true: nothing shows a
+// viewport's picture afterwards.
 int dvisiClearDevice(int width, int height) {
-    const bool doubleBuffered = ddzWindowState().doubleBuffered;
-    glDrawBuffer(doubleBuffered ? GL_FRONT_AND_BACK : GL_FRONT);
+    width = width > 0 ? width : 0;
+    height = height > 0 ? height : 0;
+    ddzBufferManager* buffers = dvisiBufferManager();
+    dviIRenderer* renderer = dvisiRenderer();
+    const bool doubleBuffered = buffers ? buffers->IsDoubleBuffering() : ddzWindowState().doubleBuffered;
+    if (buffers) {
+        doubleBuffered ? buffers->SetDrawBufferToFrontAndBack() : buffers->SetDrawBufferToFront();
+    } else {
+        glDrawBuffer(doubleBuffered ? GL_FRONT_AND_BACK : GL_FRONT);
+    }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, width, height);
-    glScissor(0, 0, width, height);
+    if (renderer) {
+        renderer->Set2DDisplayExtents(0, 0, width, height);
+        renderer->Set2DClipExtents(0, 0, width, height);
+    } else {
+        glViewport(0, 0, width, height);
+        glScissor(0, 0, width, height);
+    }
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glFlush();
-    if (doubleBuffered) glDrawBuffer(GL_BACK);
+    if (buffers) {
+        if (doubleBuffered) buffers->SetDrawBufferToBack();
+        buffers->ClearFrontCurrentAll();
+        buffers->ClearBackCurrentAll();
+    } else if (doubleBuffered) {
+        glDrawBuffer(GL_BACK);
+    }
     return ddzOk;
 }

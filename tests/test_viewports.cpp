@@ -313,6 +313,26 @@ TEST_F(Viewports, AnimationSegmentsLeaveNoBrokenList) {
     EXPECT_EQ(dderrCount(), 0);
 }
 
+// Clearing the device goes through the renderer and the buffer manager: their
+// memories stay true, and no viewport counts as shown afterwards.
+TEST_F(Viewports, ClearingTheDeviceKeepsCachesAndFlagsTrue) {
+    ddzMainViewport* viewport = mainViewport(0, Shaded);
+    ddzBufferManager* buffers = dvisiBufferManager();
+    buffers->AddViewport(0, ddzBufferRect{0, 0, kSize, kSize});
+    ASSERT_EQ(viewport->Render(), 0);
+    buffers->UpdateBufferDisplay(0);
+    EXPECT_TRUE(buffers->IsFrontCurrent(0));
+    ASSERT_EQ(dvisiClearDevice(kSize / 2, kSize / 2), 0);
+    EXPECT_FALSE(buffers->IsFrontCurrent(0));
+    EXPECT_FALSE(buffers->IsBackCurrent(0));
+    EXPECT_EQ(buffers->DrawBuffer(), static_cast<GLenum>(GL_BACK));
+    ASSERT_EQ(viewport->Render(), 0);
+    GLint rect[4] = {};
+    glGetIntegerv(GL_VIEWPORT, rect);
+    EXPECT_EQ(rect[2], kSize);  // the viewport's own rectangle again, not the clear's
+    EXPECT_EQ(rect[3], kSize);
+}
+
 // Deleting segments never leaves a viewport holding a freed record.
 TEST_F(Viewports, DeletedSegmentsLeaveTheirViewports) {
     ddzMainViewport* viewport = mainViewport(1, Shaded);
