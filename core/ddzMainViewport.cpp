@@ -72,6 +72,7 @@ ddzMainViewport::ddzMainViewport(int id, const ddzViewportGeometry& geometry, dv
       syncHalo_(options.syncHalo),
       defaultCapSize_(options.defaultCapSize) {
     InstantiateCuller(options.cullerType, options.cullerOption);
+    ddzPipeline().fillColourOwner = -1;
 }
 
 ddzMainViewport::~ddzMainViewport() {
@@ -399,33 +400,6 @@ int ddzMainViewport::MemoryCleanup(Segment* keep, bool* released) {
     return status;
 }
 
-int ddzMainViewport::PostSegment(Segment* s) {
-    constexpr const char* kOperation = "ddzMainViewport::PostSegment";
-    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
-    if (s->Dimension() == 2) {
-        if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
-    } else {
-        if (!validType(displayType_)) return report(kOperation, __LINE__, "Invalid display type");
-        const ddzViewportGeometry& g = geometry_;
-        if (renderer_->Set2DDisplayExtents(g.x, g.y, g.width, g.height) != ddzOk ||
-            renderer_->Set2DClipExtents(g.x, g.y, g.width, g.height) != ddzOk) {
-            return userAbort(kOperation, __LINE__);
-        }
-        glEnable(GL_SCISSOR_TEST);
-        const bool areas = preprocessHead_ != nullptr;
-        if (displayType_ == Wireframe) {
-            renderer_->SetZBuffer(!burnThrough(s) && areas);
-        } else if (isMixed(displayType_)) {
-            if (s->MixedType() == Wireframe && (burnThrough(s) || !areas)) renderer_->SetZBuffer(false);
-        } else if (hasArea(s) || areas) {
-            renderer_->SetZBuffer(true);
-        }
-    }
-    const uint32_t name = s->SegmentList();
-    if (name != 0 && renderer_->RenderDisplayLists(1, &name) != ddzOk) return userAbort(kOperation, __LINE__);
-    return ddzOk;
-}
-
 int ddzMainViewport::PostAnimationSegment(Segment* s, bool replaceAll) {
     constexpr const char* kOperation = "ddzMainViewport::PostAnimationSegment";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
@@ -445,46 +419,6 @@ int ddzMainViewport::PostAnimationSegment(Segment* s, bool replaceAll) {
     return ddzOk;
 }
 
-// Until the full pipeline exists: the viewport's rectangle cleared to its
-// background and the arrays drawn in frame order (burn-through last, over all)
-// under the projection and lights that are current.
-int ddzMainViewport::renderArrays() {
-    const bool areas = hiddenLine_.Count() || hiddenOver_.Count() || shaded_.Count();
-    renderer_->SetZBuffer(true);
-    for (ddzTraversalArray* a : {&shaded_, &hiddenOver_, &hiddenLine_}) {
-        if (a->Render(renderer_) != ddzOk) return ddzUserAbort;
-    }
-    renderer_->SetZBuffer(areas || wireframeNeedsDepth_);
-    if (wireframe_.Render(renderer_) != ddzOk) return ddzUserAbort;
-    renderer_->SetZBuffer(false);
-    if (burnThrough_.Render(renderer_) != ddzOk) return ddzUserAbort;
-    return ddzOk;
-}
-
-int ddzMainViewport::Render() {
-    constexpr const char* kOperation = "ddzMainViewport::Render";
-    const ddzViewportGeometry& g = geometry_;
-    if (g.width <= 0 || g.height <= 0) return ddzOk;  // nothing to show
-    if (renderer_->Set2DDisplayExtents(g.x, g.y, g.width, g.height) != ddzOk ||
-        renderer_->Set2DClipExtents(g.x, g.y, g.width, g.height) != ddzOk) {
-        return userAbort(kOperation, __LINE__);
-    }
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(g.background[0], g.background[1], g.background[2], 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (const int status = GenerateTraversalArrays(); status != ddzOk) {
-        userAbort(kOperation, __LINE__);
-        return status == ddzOutOfMemory ? status : ddzUserAbort;
-    }
-    areaArrayMask_ = (hiddenLine_.Count() ? 1 : 0) | (shaded_.Count() ? 2 : 0) | (hiddenOver_.Count() ? 4 : 0);
-    if (renderArrays() != ddzOk) return userAbort(kOperation, __LINE__);
-    if (twoD_.Count()) {
-        if (PrepareRenderingPipelineFor2D() != ddzOk || Render2DTraversalArray() != ddzOk) return userAbort(kOperation, __LINE__);
-    }
-    preprocessListChanged_ = traversalArraysInvalidated_ = segmentTransformChanged_ = false;
-    return ddzOk;
-}
-
 int ddzMainViewport::SetTraversalArraysInvalid() {
     invalidateAll();  // visibility may have changed: the viewport volume too
     traversalArraysInvalidated_ = preprocessListChanged_ = true;
@@ -492,6 +426,7 @@ int ddzMainViewport::SetTraversalArraysInvalid() {
 }
 
 int ddzMainViewport::SetBackgroundColor(float red, float green, float blue) {
+    ddzPipeline().fillColourOwner = -1;  // the hidden-line fill colour is this background's no more
     return ddzBasicViewport::SetBackgroundColor(red, green, blue);
 }
 

@@ -7,6 +7,7 @@
 #include "ddzBoundingVolume.h"
 #include "ddzTraversalArray.h"
 #include "dviIViewport.h"
+#include "dviTypes.h"
 
 //! How a main viewport is made: its decorations, sync highlight, cap size and culling choice.
 struct ddzMainViewportOptions {
@@ -54,6 +55,24 @@ public:
     int SetTriadOnly(bool on) override { return triadOnly_ = on, 0; }
     int Set2SidedLighting(bool on) override { return twoSidedLighting_ = on, 0; }
 
+    int RenderStereo() override;
+
+    // The frame (the drawing half).
+    int PrepareRenderingPipelineFor3D();
+    int PreparePipelineForWireframe() { return preparePipeline(Wireframe, false, "ddzMainViewport::PreparePipelineForWireframe"); }
+    int PreparePipelineForHiddenLine() { return preparePipeline(HiddenLine, false, "ddzMainViewport::PreparePipelineForHiddenLine"); }
+    int PreparePipelineForShaded() { return preparePipeline(Shaded, false, "ddzMainViewport::PreparePipelineForShaded"); }
+    int PreparePipelineForHiddenOver() { return preparePipeline(HiddenOver, false, "ddzMainViewport::PreparePipelineForHiddenOver"); }
+    int PreparePipelineFor3DBurnThrough() { return preparePipeline(Wireframe, true, "ddzMainViewport::PreparePipelineFor3DBurnThrough"); }
+    int SetStandardOptions();
+    int SetLights(bool on);
+    int SetAndClearZBuffer(bool clear);
+    int RenderTraversalArrays();
+    int Render3DArrays();
+    int Render3DAreaArrays();
+    int RenderMainViewportDecorations();
+    int AreaArrayMask() const { return areaArrayMask_; }
+
     int AttachSegmentNoPreprocess(ddzPhysicalDeviceSegment* segment);
     int AttachSegmentPreprocess(ddzPhysicalDeviceSegment* segment);
     int DetachSegmentNoPreprocess(ddzPhysicalDeviceSegment* segment);
@@ -86,7 +105,10 @@ private:
     void invalidateAll();
     int rebuildSegmentList(ddzPhysicalDeviceSegment* segment);
     void sortPreprocessList();
-    int renderArrays();
+    //! The pipeline of a display type (1..4) or, with burnThrough, of the burn-through array.
+    int preparePipeline(int type, bool burnThrough, const char* operation);
+    int compileDisplayControlLists(int type);
+    void drawTriad(const float* colour, const float* background);
 
     ddzPhysicalDeviceSegment* preprocessHead_ = nullptr;
     ddzPhysicalDeviceSegment* preprocessTail_ = nullptr;
@@ -115,3 +137,18 @@ private:
 
 //! The driver-wide switch that draws segment bounding boxes (a culler diagnostic).
 bool& ddzBoundingBoxOutlines();
+
+//! What the frames of all main viewports share: the display-control lists' caches
+//! and the results of the last 3D projection (read by depth cueing, the triad and the lights).
+struct ddzPipelineState {
+    int fillColourOwner = -1;   // viewport whose background the hidden-line fill-colour list holds
+    int stippleEnabled = 1;     // the stipple-enable list enables stippling
+    int edgeColourOwner = -1;   // hidden-over colour index the edge-colour list holds
+    double eyeDistance = 0;
+    double cueStart = 0, cueEnd = 0;
+    float viewRotation[16] = {};
+    float modelview[16] = {};
+};
+ddzPipelineState& ddzPipeline();
+//! The caches as the device's open leaves the lists (a new device).
+void ddzResetPipeline();

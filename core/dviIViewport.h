@@ -58,6 +58,8 @@ public:
     virtual int GetCCIControls(bool* active, int* mode) = 0;
     //! Adds a segment's box and complexity to the viewport's bounding volume.
     virtual int IncrementBoundingVolume(ddzPhysicalDeviceSegment* segment) = 0;
+    //! The 3D arrays of one stereo eye, into the current buffer, under the projection set for it.
+    virtual int RenderStereo() = 0;
     virtual int SetAmbientLight(float red, float green, float blue) = 0;
     virtual int SetBackFaceCulling(bool on) = 0;
     virtual int SetCullerDiagnostic(int flags) = 0;

@@ -6,6 +6,7 @@
 #include "ddzRendererOGL.h"
 #include "ddzAreaPrimitive.h"
 #include "ddzBufferManager.h"
+#include "ddzMainViewport.h"
 #include "dviViewportManager.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzPolyline.h"
@@ -115,6 +116,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         }
     }
     ddzAreaStateOf() = ddzAreaState{};
+    ddzResetPipeline();  // the display-control lists start as the open compiles them
     return ddzOk;
 }
 

@@ -13,6 +13,7 @@
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzRendererOGL.h"
 #include "ddzSegmentManager.h"
+#include "ddzViewTables.h"
 #include "dviTypes.h"
 #include "dviViewportManager.h"
 #include "dvisi.h"
@@ -47,10 +48,18 @@ public:
     std::vector<int> drawnCounts;
 };
 
+// Every light set has one light: OpenGL's default light 0, shining along -z.
+class DefaultLight : public dviILightTable {
+public:
+    int LightType(int, int light) override { return light == 0 ? 1 : 0; }
+    void PlaceLight(int, int light) override { glEnable(static_cast<GLenum>(GL_LIGHT0 + light)); }
+};
+
 class Viewports : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
+        static_cast<ddzRendererOGL*>(dvisiRenderer())->SetLightTable(&light);
         dviIPrimitiveBuffer* buffer = nullptr;
         ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
         testsupport::projectOntoPixels(kSize, kSize, 10);
@@ -75,7 +84,13 @@ protected:
         return list;
     }
 
+    // A main viewport whose view shows the window's pixels: centre (32, 32), half-height 32, orthographic.
     ddzMainViewport* mainViewport(int id, int displayType, const ddzMainViewportOptions& options = {}) {
+        ddzViewRecord* view = ddzViewOf(id);
+        *view = ddzViewRecord{};
+        view->centre[0] = view->centre[1] = kSize / 2;
+        view->halfHeight = kSize / 2;
+        view->front = view->back = 10;
         dviIViewport* v = nullptr;
         EXPECT_EQ(manager()->Create3DViewport(id, geometry(0, 0, 0), dvisiRenderer(), options, &v), 0);
         v->SetDisplayType(displayType);
@@ -86,7 +101,6 @@ protected:
     ddzPhysicalDeviceSegment* triangleSegment(dviIViewport* viewport, int id, int32_t colour, float x, bool burnThrough = false) {
         segments()->SetCurrentContext(3, viewport);
         EXPECT_EQ(segments()->OpenSegment(id, burnThrough), 0);
-        glEnable(GL_LIGHT0);
         ddzAttributes().fillColour = colour;
         ddzAttributes().materialKind = 1;
         EXPECT_EQ(testsupport::drawLitTriangle(x, 4, 20, colour), 0);
@@ -102,6 +116,7 @@ protected:
         return n;
     }
 
+    DefaultLight light;
     testsupport::GlWindow window{0, 0, kSize, kSize};
 };
 
@@ -179,7 +194,6 @@ TEST_F(Viewports, DisplayTypeSwitchesMoveAreaSegmentsBetweenTheLists) {
     ASSERT_EQ(viewport->SetDisplayType(Shaded), 0);
     EXPECT_EQ(listLength(viewport->PreprocessHead()), 2);
     EXPECT_EQ(viewport->NoPreprocessHead(), nullptr);
-    glEnable(GL_LIGHT0);
     ASSERT_EQ(viewport->Render(), 0);
     glFinish();
     EXPECT_EQ(viewport->TraversalArray(ddzMainViewport::ShadedArray).Count(), 2);

@@ -49,6 +49,7 @@ public:
     int QueryHiddenOverColorIndex(int* index) override { return *index = 0, 0; }
 
     int IncrementBoundingVolume(ddzPhysicalDeviceSegment*) override { return 0; }
+    int RenderStereo() override { return 0; }
     int SetAmbientLight(float, float, float) override { return 0; }
     int SetBackFaceCulling(bool) override { return 0; }
     int SetCullerDiagnostic(int) override { return 0; }
