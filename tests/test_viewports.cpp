@@ -12,6 +12,7 @@
 #include "ddzMainViewport.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzRendererOGL.h"
+#include "ddzReservedLists.h"
 #include "ddzSegmentManager.h"
 #include "ddzViewTables.h"
 #include "dviTypes.h"
@@ -415,6 +416,149 @@ TEST_F(Viewports, MemoryCleanupFreesListsTheDisplayTypeNeverDraws) {
     EXPECT_FALSE(switchable);
     EXPECT_LE(after, before);
     EXPECT_EQ(viewport->SetDisplayType(Shaded), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The main viewport's frame: projections, pipelines and their options.
+class MainViewportFrames : public Viewports {
+protected:
+    // A closed segment with one lit triangle in a direct colour at depth z, (x, y) its lower left corner.
+    ddzPhysicalDeviceSegment* triangleAt(dviIViewport* viewport, int id, int32_t colour, float x, float y, float z, float size) {
+        segments()->SetCurrentContext(3, viewport);
+        EXPECT_EQ(segments()->OpenSegment(id, false), 0);
+        ddzAttributes().fillColour = colour;
+        ddzAttributes().materialKind = 1;
+        const float v[9] = {x, y, z, x + size, y, z, x, y + size, z};
+        const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+        dvisiAreaCommand c;
+        c.count = 3;
+        c.options = 0x10 | 2;
+        c.flag = 1;
+        c.colour = colour;
+        c.kind = 1;
+        c.ambientFactor = 0.5f;
+        c.vertices = v;
+        c.vertexNormals = n;
+        ddzSettings().triStripUse = 0;
+        EXPECT_EQ(dvisi3dpolygon(c), 0);
+        EXPECT_EQ(segments()->CloseSegment(), 0);
+        ddzPhysicalDeviceSegment* s = nullptr;
+        segments()->GetSegment(id, &s);
+        return s;
+    }
+    int countPixels(uint32_t mask) {
+        glFinish();
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) n += (window.glPixel(GL_BACK, x, y) & mask) != 0;
+        return n;
+    }
+};
+
+// The same two triangles, one near and one far: equal in an orthographic view,
+// the near one larger in perspective.
+TEST_F(MainViewportFrames, PerspectiveAndOrthographicViewsOfTheSameModel) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    ddzViewRecord* view = ddzViewOf(1);
+    view->centre[0] = view->centre[1] = view->centre[2] = 0;
+    view->halfHeight = 10;
+    view->front = view->back = 10;
+    viewport->AttachSegment(triangleAt(viewport, 0, 0xFF0000, -8, -3, 5, 6));   // near, red
+    viewport->AttachSegment(triangleAt(viewport, 1, 0x00FF00, 2, -3, -5, 6));   // far, green
+    ASSERT_EQ(viewport->Render(), 0);
+    const int nearOrtho = countPixels(0xFF0000), farOrtho = countPixels(0x00FF00);
+    EXPECT_GT(nearOrtho, 50);
+    EXPECT_NEAR(nearOrtho, farOrtho, nearOrtho / 10);
+    view->projection = 1;
+    view->perspective = 0.25f;  // half-angle: the eye at 10 / tan(0.25), about 39 from the centre
+    ASSERT_EQ(viewport->Render(), 0);
+    const int nearPerspective = countPixels(0xFF0000), farPerspective = countPixels(0x00FF00);
+    EXPECT_GT(nearPerspective, farPerspective * 13 / 10);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+// Dynamic viewing with revert-to-wireframe: polygons as lines, unlit, no depth testing.
+TEST_F(MainViewportFrames, RevertToWireframeDrawsOutlinesWithoutDepth) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    viewport->AttachSegment(triangleAt(viewport, 0, 0xFF0000, 4, 4, 0, 40));
+    viewport->SetDynamicViewing(true);
+    viewport->SetRevertToWireframe(true);
+    ASSERT_EQ(viewport->Render(), 0);
+    glFinish();
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    float ambient[4] = {};
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    EXPECT_FLOAT_EQ(ambient[0], 0.75f);
+    EXPECT_EQ(window.glPixel(GL_BACK, 14, kSize - 14), 0u);  // inside: not filled
+    EXPECT_GT(countPixels(0xFFFFFF), 40);                   // the outline is drawn
+    viewport->SetDynamicViewing(false);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_NE(window.glPixel(GL_BACK, 14, kSize - 14), 0u);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+// The hidden-line fill colour list holds the background of the viewport last
+// prepared, recompiled only when another viewport takes it.
+TEST_F(MainViewportFrames, HiddenLineFillColourFollowsItsViewport) {
+    ddzMainViewport* blue = mainViewport(1, HiddenLine);
+    ddzMainViewport* grey = mainViewport(2, HiddenLine);
+    blue->SetBackgroundColor(0, 0, 1);
+    grey->SetBackgroundColor(0.5f, 0.5f, 0.5f);
+    // The lists a device open reserves, taken here from OpenGL directly.
+    const ddzReservedLists saved = ddzReserved();
+    ddzReserved().dynamicDisplayControl = glGenLists(2);
+    ddzReserved().stippleOn = glGenLists(1);
+    const uint32_t fillList = ddzReserved().dynamicDisplayControl;
+    auto filled = [&](ddzMainViewport* v) {
+        EXPECT_EQ(v->PreparePipelineForHiddenLine(), 0);
+        glCallList(fillList);
+        float c[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        return std::vector<float>{c[0], c[1], c[2]};
+    };
+    EXPECT_EQ(filled(blue), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(ddzPipeline().fillColourOwner, 1);
+    EXPECT_EQ(filled(grey), (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(ddzPipeline().fillColourOwner, 2);
+    EXPECT_EQ(ddzPipeline().stippleEnabled, 0);
+    EXPECT_EQ(grey->PreparePipelineForShaded(), 0);
+    EXPECT_EQ(ddzPipeline().fillColourOwner, -1);
+    EXPECT_EQ(ddzPipeline().stippleEnabled, 1);
+    glDeleteLists(fillList, 2);
+    glDeleteLists(ddzReserved().stippleOn, 1);
+    ddzReserved() = saved;
+}
+
+// Triad only: the frame clears and draws the decorations, not the segments.
+TEST_F(MainViewportFrames, TriadOnlyDrawsNoSegments) {
+    ddzMainViewportOptions options;
+    options.decorationFlags = 1;  // the border
+    ddzMainViewport* viewport = mainViewport(1, Shaded, options);
+    viewport->AttachSegment(triangleAt(viewport, 0, 0xFF0000, 4, 4, 0, 40));
+    viewport->SetTriadOnly(true);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(countPixels(0xFF0000) - countPixels(0x00FF00), 0);  // only the white border
+    viewport->SetTriadOnly(false);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_GT(countPixels(0xFF0000) - countPixels(0x00FF00), 100);
+}
+
+// A frame asked for while a segment compiles waits: nothing reaches the segment's list.
+TEST_F(MainViewportFrames, FramesWaitWhileASegmentCompiles) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    viewport->AttachSegment(triangleAt(viewport, 0, 0xFF0000, 4, 4, 0, 40));
+    window.clearBack(0x000000);
+    segments()->SetCurrentContext(3, viewport);
+    ASSERT_EQ(segments()->OpenSegment(1, false), 0);
+    EXPECT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(segments()->CloseSegment(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(countPixels(0xFFFFFF), 0);
+    EXPECT_EQ(dderrCount(), 0);
 }
 
 }  // namespace
