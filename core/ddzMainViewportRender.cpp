@@ -39,13 +39,14 @@ bool compiling() {
     return lists && lists->CompilingList() != 0;
 }
 
-// Recompiles one display-control list through the list manager.
+// Recompiles one display-control list through the list manager; false when it could not.
 template <typename Body>
-void recompile(uint32_t list, Body body) {
+bool recompile(uint32_t list, Body body) {
     dviIDisplayListManager* lists = dvisiDisplayListManager();
-    if (!lists || list == 0 || lists->OpenDisplayList(list) != ddzOk) return;
+    if (!lists || list == 0 || lists->OpenDisplayList(list) != ddzOk) return false;
     body();
     lists->CloseDisplayList();
+    return true;
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ void ddzResetPipeline() { ddzPipeline() = ddzPipelineState{}; }
 
 int ddzMainViewport::PrepareRenderingPipelineFor3D() {
     constexpr const char* kOperation = "ddzMainViewport::PrepareRenderingPipelineFor3D";
+    if (!renderer_) return report(kOperation, __LINE__, "Invalid renderer pointer");
     const ddzViewportGeometry& g = geometry_;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -87,7 +89,7 @@ int ddzMainViewport::PrepareRenderingPipelineFor3D() {
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, static_cast<float>(-pipeline.eyeDistance));
+    glTranslated(0.0, 0.0, -pipeline.eyeDistance);
     if (!ddzViewRotation(view->orientation, pipeline.viewRotation)) {
         report(kOperation, __LINE__, "Invalid view orientation");  // drawn unturned
     }
@@ -103,7 +105,7 @@ int ddzMainViewport::SetStandardOptions() {
     renderer_->SetBackFaceCulling(backFaceCulling_);
     const ddzPipelineState& pipeline = ddzPipeline();
     const float start = static_cast<float>(pipeline.cueStart), end = static_cast<float>(pipeline.cueEnd);
-    const bool cue = depthCueing_ && start <= end;
+    const bool cue = depthCueing_ && start < end;  // an empty range would divide by zero
     if (renderer_->SetDepthCueing(cue, geometry_.background, start, end) != ddzOk) return ddzUserAbort;
     renderer_->SetAntiAliasing(antiAliasing_);
     return ddzOk;
@@ -150,21 +152,17 @@ int ddzMainViewport::compileDisplayControlLists(int type) {
     if (type == HiddenLine) {
         if (pipeline.fillColourOwner != id_) {
             const float* bg = geometry_.background;
-            recompile(fillList, [bg] { glColor3f(bg[0], bg[1], bg[2]); });
-            pipeline.fillColourOwner = id_;
+            if (recompile(fillList, [bg] { glColor3f(bg[0], bg[1], bg[2]); })) pipeline.fillColourOwner = id_;
         }
         if (pipeline.stippleEnabled) {
-            recompile(lists.stippleOn, [] {});
-            pipeline.stippleEnabled = 0;
+            if (recompile(lists.stippleOn, [] {})) pipeline.stippleEnabled = 0;
         }
     } else {
         if (pipeline.fillColourOwner != -1) {
-            recompile(fillList, [] {});
-            pipeline.fillColourOwner = -1;
+            if (recompile(fillList, [] {})) pipeline.fillColourOwner = -1;
         }
         if (!pipeline.stippleEnabled) {
-            recompile(lists.stippleOn, [] { glEnable(GL_POLYGON_STIPPLE); });
-            pipeline.stippleEnabled = 1;
+            if (recompile(lists.stippleOn, [] { glEnable(GL_POLYGON_STIPPLE); })) pipeline.stippleEnabled = 1;
         }
     }
     if (type == HiddenOver) {
@@ -172,12 +170,10 @@ int ddzMainViewport::compileDisplayControlLists(int type) {
             int32_t index = hiddenOverColourIndex_;
             float rgb[3] = {0, 0, 0};
             tumcol(&index, rgb);
-            recompile(edgeList, [&rgb] { glColor3f(rgb[0], rgb[1], rgb[2]); });
-            pipeline.edgeColourOwner = hiddenOverColourIndex_;
+            if (recompile(edgeList, [&rgb] { glColor3f(rgb[0], rgb[1], rgb[2]); })) pipeline.edgeColourOwner = hiddenOverColourIndex_;
         }
     } else if (pipeline.edgeColourOwner != -1) {
-        recompile(edgeList, [] {});
-        pipeline.edgeColourOwner = -1;
+        if (recompile(edgeList, [] {})) pipeline.edgeColourOwner = -1;
     }
     return ddzOk;
 }
@@ -248,8 +244,11 @@ int ddzMainViewport::RenderTraversalArrays() {
 
 int ddzMainViewport::Render() {
     constexpr const char* kOperation = "ddzMainViewport::Render";
+    if (!renderer_) return report(kOperation, __LINE__, "Invalid renderer pointer");
     const ddzViewportGeometry& g = geometry_;
-    if (g.width <= 0 || g.height <= 0 || compiling()) return ddzOk;  // nothing to show, or it waits
+    if (g.width <= 0 || g.height <= 0) return ddzOk;  // nothing to show
+    // While a list compiles the frame waits; the warning keeps the viewport's buffers stale.
+    if (compiling()) return ddzWarning;
     areaArrayMask_ = 0;
     if (PrepareRenderingPipelineFor3D() != ddzOk) return userAbort(kOperation, __LINE__);
     ClearToBackground();
@@ -269,7 +268,7 @@ int ddzMainViewport::Render() {
 
 int ddzMainViewport::RenderStereo() {
     constexpr const char* kOperation = "ddzMainViewport::RenderStereo";
-    if (compiling()) return ddzOk;
+    if (compiling()) return ddzWarning;
     SetAndClearZBuffer(false);
     if (GenerateTraversalArrays() != ddzOk) return userAbort(kOperation, __LINE__);
     areaArrayMask_ = 7;
@@ -282,7 +281,8 @@ int ddzMainViewport::RenderStereo() {
 int ddzMainViewport::PostSegment(Segment* s) {
     constexpr const char* kOperation = "ddzMainViewport::PostSegment";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
-    if (compiling()) return ddzOk;
+    if (!renderer_) return report(kOperation, __LINE__, "Invalid renderer pointer");
+    if (compiling()) return ddzWarning;
     if (s->Dimension() == 2) {
         if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
     } else {
@@ -361,7 +361,7 @@ int ddzMainViewport::RenderMainViewportDecorations() {
     if ((decorationFlags_ & 8) && ddzReserved().markers) {
         glListBase(0);
         glRasterPos3f(0, 0, 0);
-        glCallList(ddzReserved().markers + 3);  // the diagonal cross
+        glCallList(ddzReserved().markers + 4);  // list 4, the diagonal cross
     }
     if (decorationFlags_ & 7) {
         glMatrixMode(GL_PROJECTION);

@@ -46,14 +46,14 @@ ddzProjection ddzComputeProjection(const ddzViewRecord& v, int width, int height
         const double widening = a > 0 && a < 1 ? 1 / a : 1;
         p.fovy = std::clamp(2 * std::atan(widening * std::tan(halfAngle)) * kRadiansToDegrees, 2.0, 179.0);
         p.eyeDistance = e;
-        p.cueStart = e - depth;
-        p.cueEnd = e + depth;
+        p.cueStart = e - d;
+        p.cueEnd = e + d;
         return p;
     }
-    const double w = a < 1 ? h : h * a;
-    const double hh = a < 1 ? h / a : h;
     p.zNear = p.zFar = d;
-    if (w == 0 || hh == 0) {
+    const double w = a < 1 ? h : h * a;
+    const double hh = a < 1 && a > 0 ? h / a : h;
+    if (a <= 0 || !(w > 0) || !(hh > 0) || !std::isfinite(w) || !std::isfinite(hh)) {  // no width: nothing to project
         p.identity = true;
         return p;
     }
@@ -61,6 +61,10 @@ ddzProjection ddzComputeProjection(const ddzViewRecord& v, int width, int height
     p.eyeDistance = 20.0 * (std::isfinite(v.orthographicDistance) ? v.orthographicDistance : 1.0f);
     p.zNear = p.eyeDistance - d;
     p.zFar = p.eyeDistance + d;
+    if (!(p.zFar > p.zNear)) {  // a depth lost against a huge distance: no projection rather than an error
+        p.identity = true;
+        return p;
+    }
     p.cueStart = p.eyeDistance - d;
     p.cueEnd = p.eyeDistance + d;
     return p;

@@ -194,34 +194,36 @@ int dviViewportManager::PostSegment(ddzPhysicalDeviceSegment* segment, ddzBuffer
 int dviViewportManager::RenderAllViewports() {
     int status = ddzOk;
     for (ddzBasicViewport* v = head_; v; v = next_[v->Id()]) {
-        if (v->Render() != ddzOk) status = ddzUserAbort;
+        const int one = v->Render();
+        if (one == ddzWarning && status == ddzOk) status = ddzWarning;
+        else if (one != ddzOk && one != ddzWarning) status = ddzUserAbort;
     }
-    if (overlay_ && overlay_->Render() != ddzOk) status = ddzUserAbort;
-    if (status != ddzOk) return userAbort("dviViewportManager::RenderAllViewports", __LINE__);
-    return ddzOk;
+    const int overlay = RenderOverlay();
+    if (overlay != ddzOk && status == ddzOk) status = overlay;
+    if (status == ddzUserAbort) return userAbort("dviViewportManager::RenderAllViewports", __LINE__);
+    return status;
 }
 
 int dviViewportManager::RenderViewport(int id) {
-    constexpr const char* kOperation = "dviViewportManager::RenderViewport";
     if (id != ddzBasicViewport::kOverlayId) {
-        dviIViewport* viewport = nullptr;
-        if (QueryRegularViewport(id, &viewport) != ddzOk || viewport->Render() != ddzOk) return userAbort(kOperation, __LINE__);
+        if (const int status = RenderRegularViewport(id); status != ddzOk) return status;
     }
-    if (overlay_ && overlay_->Render() != ddzOk) return userAbort(kOperation, __LINE__);
-    return ddzOk;
+    return RenderOverlay();
 }
 
+// A frame that waits for a compilation answers a warning: passed on as it is, not as a failure.
 int dviViewportManager::RenderRegularViewport(int id) {
     dviIViewport* viewport = nullptr;
-    if (QueryRegularViewport(id, &viewport) != ddzOk || viewport->Render() != ddzOk) {
-        return userAbort("dviViewportManager::RenderViewport", __LINE__);
-    }
-    return ddzOk;
+    if (QueryRegularViewport(id, &viewport) != ddzOk) return userAbort("dviViewportManager::RenderViewport", __LINE__);
+    const int status = viewport->Render();
+    if (status != ddzOk && status != ddzWarning) return userAbort("dviViewportManager::RenderViewport", __LINE__);
+    return status;
 }
 
 int dviViewportManager::RenderOverlay() {
-    if (overlay_ && overlay_->Render() != ddzOk) return userAbort("dviViewportManager::RenderViewport", __LINE__);
-    return ddzOk;
+    const int status = overlay_ ? overlay_->Render() : ddzOk;
+    if (status != ddzOk && status != ddzWarning) return userAbort("dviViewportManager::RenderViewport", __LINE__);
+    return status;
 }
 
 void dviViewportManager::ForgetAllSegments() {

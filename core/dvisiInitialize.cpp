@@ -7,6 +7,7 @@
 #include "ddzAreaPrimitive.h"
 #include "ddzBufferManager.h"
 #include "ddzMainViewport.h"
+#include "ddzViewTables.h"
 #include "dviViewportManager.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzPolyline.h"
@@ -117,6 +118,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
     }
     ddzAreaStateOf() = ddzAreaState{};
     ddzResetPipeline();  // the display-control lists start as the open compiles them
+    ddzResetViews();
     return ddzOk;
 }
 

@@ -554,7 +554,7 @@ TEST_F(MainViewportFrames, FramesWaitWhileASegmentCompiles) {
     window.clearBack(0x000000);
     segments()->SetCurrentContext(3, viewport);
     ASSERT_EQ(segments()->OpenSegment(1, false), 0);
-    EXPECT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(viewport->Render(), ddzWarning);  // waits: its buffers stay stale
     EXPECT_EQ(segments()->CloseSegment(), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(countPixels(0xFFFFFF), 0);
