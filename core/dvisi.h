@@ -34,6 +34,42 @@ int dvisiGetStencilSize();
 //! Clears front and back (or the front) to black over the whole drawing surface.
 int dvisiClearDevice(int width, int height);
 
+// ---- Segments
+//! Reports "Segment is open when calling <name>" when a segment is open (and carries on).
+int dvisiCheckForOpenSegment(const char* name);
+//! The same check, made only when the open-segment check level is above 0.
+void dvisiCheckOpen(const char* name);
+int dvisiOpenSegment(int id, int burnThrough);
+//! Closes the open segment and attaches it to its viewport; an empty one goes nowhere (empty = true).
+int dvisiCloseSegment(bool* empty);
+//! Closes the open segment and draws it at once when that needs no full redraw (posted).
+int dvisiCloseSegmentAndPost(bool* posted);
+//! Detaches the segment from its viewport, then deletes it.
+int dvisiDeleteSegment(int id);
+int dvisiDeleteAllForNewModelFile();
+int dvisiDeleteAllForRedisplay();
+//! The dimension and viewport (-1..4) new segments are made for.
+int dvisiSetCurrentContext(int dimension, int viewportId);
+int dvisiSetSegmentVisibility(int id, bool visible);
+
+// ---- Viewports
+//! A 2D (or, with the two host values, main) viewport under id 0..4, cleared to its background.
+int dvisiCreate2DViewport(int id, int x, int y, int width, int height, float red, float green, float blue, double left,
+                          double right, double bottom, double top, int displayType, int hiddenOverColour, int switchable);
+int dvisiCreate3DViewport(int id, int x, int y, int width, int height, float red, float green, float blue, double left,
+                          double right, double bottom, double top, int decorationFlags, float defaultCapSize,
+                          int displayType, int hiddenOverColour, int switchable);
+int dvisiCreateOverlayViewport(int x, int y, int width, int height, double left, double right, double bottom, double top);
+int dvisiDeleteRegularViewport(int id);
+int dvisiDeleteOverlayViewport();
+//! Switches a viewport's display type and renders it; while a segment is open the switch waits for its close.
+int dvisiSetViewportDisplayType(int id, int type, int hiddenOverColour);
+//! Makes the switches that waited for a segment's close.
+void dvisiApplyDeferredSwitches();
+int dvisiSetViewportBackgroundColor(int id, float red, float green, float blue);
+//! Renders a viewport (then the overlay) and shows it; -1 the overlay alone.
+int dvisiRenderViewport(int id);
+
 // ---- Viewport table and memory
 //! Enters a viewport under id 0..4, or -1 for the overlay; an occupied slot is refused.
 int dvisiAddViewportToList(int id, dviIViewport* viewport);

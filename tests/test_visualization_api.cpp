@@ -1,0 +1,195 @@
+// The visualization API's segment and viewport calls: a segment from its open
+// to the window, empty segments, deferred display-type switches, deletion and
+// the reports of each refusal.
+#include "dderr.h"
+#include "ddzAttributeState.h"
+#include "ddzMainViewport.h"
+#include "ddzPhysicalDeviceSegment.h"
+#include "ddzRendererOGL.h"
+#include "ddzSegmentManager.h"
+#include "ddzViewTables.h"
+#include "dviISegmentManager.h"
+#include "dviTypes.h"
+#include "dvisi.h"
+#include "pelk.h"
+#include "support/AreaCommands.h"
+#include "support/CoreFakes.h"
+#include "support/TestWindows.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 64;
+
+class OneLight : public dviILightTable {
+public:
+    int LightType(int, int light) override { return light == 0 ? 1 : 0; }
+    void PlaceLight(int, int light) override { glEnable(static_cast<GLenum>(GL_LIGHT0 + light)); }
+};
+
+class VisualizationApi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dderrClearList();
+        dderrSetRecording(true);
+    }
+    void TearDown() override {
+        dvisiTerminate();
+        ddzSegmentManager::DeletePrimitiveBuffer();
+        int32_t level = 0;
+        dderrSetCheckLevel(&level);
+        glDisable(GL_SCISSOR_TEST);
+        dderrClearList();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    void start() {
+        ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
+        static_cast<ddzRendererOGL*>(dvisiRenderer())->SetLightTable(&light);
+        dviIPrimitiveBuffer* buffer = nullptr;
+        ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
+        ddzAttributes() = ddzAttributeState{};
+        grdd_c.fill_style = 1;
+        // Viewport 1: the whole window, shaded, its view showing the window's pixels.
+        ASSERT_EQ(dvisiCreate3DViewport(1, 0, 0, kSize, kSize, 0, 0, 0, 0, 1, 0, 1, 0, 0.0f, Shaded, 0, 1), 0);
+        ddzViewRecord* view = ddzViewOf(1);
+        view->centre[0] = view->centre[1] = kSize / 2;
+        view->halfHeight = kSize / 2;
+        view->front = view->back = 10;
+        ASSERT_EQ(dvisiSetCurrentContext(3, 1), 0);
+        dderrClearList();
+    }
+    static std::vector<std::string> messages() {
+        std::vector<std::string> list;
+        for (const dderrRecord* r = dderrFirst(); r; r = r->next) list.emplace_back(r->message);
+        return list;
+    }
+    static ddzMainViewport* viewport1() { return static_cast<ddzMainViewport*>(dvisiViewport(1)); }
+    static void redTriangle(int id) {
+        ASSERT_EQ(dvisiOpenSegment(id, 0), 0);
+        ddzAttributes().fillColour = 0xFF0000;
+        ddzAttributes().materialKind = 1;
+        EXPECT_EQ(testsupport::drawLitTriangle(4, 4, 40, 0xFF0000), 0);
+    }
+
+    OneLight light;
+    testsupport::GlWindow window{0, 0, kSize, kSize};
+};
+
+TEST_F(VisualizationApi, EveryCallNeedsTheCore) {
+    bool flag = false;
+    EXPECT_EQ(dvisiOpenSegment(0, 0), 2);
+    EXPECT_EQ(dvisiCloseSegment(&flag), 2);
+    EXPECT_EQ(dvisiDeleteSegment(0), 2);
+    EXPECT_EQ(dvisiRenderViewport(1), 2);
+    EXPECT_EQ(dvisiCreate2DViewport(0, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, Wireframe, 0, 1), 2);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid segment manager pointer", "Invalid segment manager pointer",
+                                                    "Invalid segment manager pointer", "Invalid viewport manager pointer",
+                                                    "Invalid viewport manager pointer"}));
+}
+
+// Open, draw, close: attached to its viewport with its memory counted; rendered, it reaches the window.
+TEST_F(VisualizationApi, ClosedSegmentReachesTheWindow) {
+    start();
+    uint32_t before = 0, after = 0;
+    dvisiopenglmemory(&before);
+    redTriangle(0);
+    bool empty = true;
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    EXPECT_FALSE(empty);
+    ddzPhysicalDeviceSegment* s = nullptr;
+    dvisiSegmentManager()->GetSegment(0, &s);
+    EXPECT_EQ(viewport1()->TemporalHead(), s);
+    dvisiopenglmemory(&after);
+    EXPECT_EQ(after, before + s->GetDisplayListMemory());
+    ASSERT_EQ(dvisiRenderViewport(1), 0);
+    glFinish();
+    const uint32_t shown = window.shownPixel(10, kSize - 10);
+    EXPECT_NE(shown & 0xFF0000u, 0u);
+    EXPECT_EQ(shown & 0x00FF00u, 0u);
+    EXPECT_EQ(dderrCount(), 0) << messages().front();
+
+    ASSERT_EQ(dvisiDeleteSegment(0), 0);
+    EXPECT_EQ(viewport1()->TemporalHead(), nullptr);
+    dvisiopenglmemory(&after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(dvisiDeleteSegment(-1), 2);
+    EXPECT_EQ(messages().back(), "Invalid physical device segment identifier");
+}
+
+TEST_F(VisualizationApi, EmptySegmentsGoNowhere) {
+    start();
+    ASSERT_EQ(dvisiOpenSegment(0, 0), 0);
+    bool empty = false;
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(viewport1()->TemporalHead(), nullptr);
+    ASSERT_EQ(dvisiOpenSegment(1, 0), 0);
+    bool posted = false;
+    ASSERT_EQ(dvisiCloseSegmentAndPost(&posted), 0);
+    EXPECT_TRUE(posted);  // nothing to draw
+}
+
+// A display-type switch asked for while a segment compiles waits for the close.
+TEST_F(VisualizationApi, DisplayTypeSwitchWaitsForTheOpenSegment) {
+    start();
+    redTriangle(0);
+    viewport1()->SetSwitchable(true);  // direct colours fixed it; the host may allow the switch again
+    ASSERT_EQ(dvisiSetViewportDisplayType(1, HiddenLine, 0), 0);
+    int type = 0;
+    viewport1()->QueryDisplayType(&type);
+    EXPECT_EQ(type, Shaded);
+    bool empty = true;
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    viewport1()->QueryDisplayType(&type);
+    EXPECT_EQ(type, HiddenLine);
+    EXPECT_EQ(dvisiSetViewportDisplayType(1, 7, 0), 2);
+    EXPECT_EQ(messages().back(), "Invalid display type specified");
+}
+
+TEST_F(VisualizationApi, ViewportCallsCheckTheirIds) {
+    start();
+    EXPECT_EQ(dvisiCreate3DViewport(1, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, 0, 0.0f, Shaded, 0, 1), 2);
+    EXPECT_EQ(dvisiCreate2DViewport(-1, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, Wireframe, 0, 1), 2);
+    EXPECT_EQ(dvisiCreate2DViewport(5, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, Wireframe, 0, 1), 2);
+    EXPECT_EQ(dvisiRenderViewport(3), 2);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Viewport already in use", "Invalid viewport identifier",
+                                                    "Invalid viewport identifier", "Requested viewport not available"}));
+    ASSERT_EQ(dvisiDeleteRegularViewport(1), 0);
+    EXPECT_EQ(dvisiViewport(1), nullptr);
+    EXPECT_EQ(dvisiDeleteRegularViewport(1), 2);
+    ASSERT_EQ(dvisiCreate2DViewport(1, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, Wireframe, 0, 1), 0);  // the slot is free again
+}
+
+// With the check level above 0, a render while a segment is open is reported and still made.
+TEST_F(VisualizationApi, OpenSegmentCheckReportsAndCarriesOn) {
+    start();
+    int32_t level = 1;
+    dderrSetCheckLevel(&level);
+    redTriangle(0);
+    dderrClearList();
+    EXPECT_EQ(dvisiRenderViewport(1), 0);
+    ASSERT_GE(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "Segment is open when calling dvisiRenderViewport");
+    EXPECT_STREQ(dderrFirst()->function, "dvisiCheckForOpenSegment");
+    bool empty = true;
+    EXPECT_EQ(dvisiCloseSegment(&empty), 0);
+}
+
+TEST_F(VisualizationApi, DeleteAllLeavesEveryViewportEmpty) {
+    start();
+    redTriangle(0);
+    bool empty = true;
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    redTriangle(1);
+    ASSERT_EQ(dvisiDeleteAllForNewModelFile(), 0);  // the open segment is abandoned too
+    EXPECT_EQ(viewport1()->TemporalHead(), nullptr);
+    bool open = true;
+    dvisiSegmentManager()->SegmentIsOpen(&open);
+    EXPECT_FALSE(open);
+    ASSERT_EQ(dvisiRenderViewport(1), 0);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+}  // namespace
