@@ -5,6 +5,7 @@
 #include "ddzClass4.h"
 #include "ddzClass14.h"
 #include "ddzPackedText.h"
+#include "ddzViewportCommands.h"
 #include "ddzVertexArrays.h"
 
 #include <array>
@@ -32,8 +33,8 @@ constexpr std::array<CodeEntry, Last - First + 1> codeRange() {
 }
 
 constexpr CodeEntry class1[] = {
-    {1, nullptr},  {2, ddzc12},   {3, nullptr},   {4, ddzc14},    {5, nullptr},   {6, nullptr},   {7, nullptr},
-    {8, nullptr},  {9, ddzc19},   {10, nullptr},  {11, nullptr},  {12, ddzc1c},   {13, ddzc1d},   {14, nullptr},
+    {1, ddzc11},   {2, ddzc12},   {3, nullptr},   {4, ddzc14},    {5, ddzc15},    {6, ddzc16},    {7, ddzc17},
+    {8, ddzc18},   {9, ddzc19},   {10, nullptr},  {11, ddzc1b},  {12, ddzc1c},   {13, ddzc1d},   {14, nullptr},
     {15, nullptr}, {16, ddzc116}, {17, ddzc117},  {18, ddzc118},  {19, ddzc119},  {20, nullptr},  {21, nullptr},
     {22, ddzc122},
 };
@@ -44,16 +45,17 @@ constexpr CodeEntry class4[] = {
     {8, ddzc48},   {9, ddzc49},   {10, ddzc4a},  {11, ddzc4b},  {12, ddzc4c},  {13, ddzc4d},  {14, ddzc4e},
     {16, ddzc416}, {18, ddzc418}, {19, ddzc419}, {20, ddzc420}, {21, ddzc421}, {22, ddzc422}, {23, ddzc423},
     {25, ddzc425}, {27, ddzc427}, {28, ddzc428}};
-constexpr CodeEntry class5[] = {{1, nullptr}, {2, nullptr},  {3, nullptr}, {4, nullptr},
-                                {11, nullptr}, {12, nullptr}, {13, nullptr}};
+constexpr CodeEntry class5[] = {{1, ddzc51},   {2, ddzc52},  {3, ddzc53},   {4, ddzc54},
+                                {11, nullptr}, {12, ddzc5c}, {13, nullptr}};
 constexpr CodeEntry class7[] = {{1, ddzc71}, {2, ddzc72}};
 constexpr CodeEntry class8[] = {{2, ddzc82}, {3, nullptr}, {4, nullptr}, {5, nullptr},
                                 {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, ddzc89}};
 constexpr auto class9 = codeRange<1, 8>();
-constexpr auto class10 = codeRange<1, 10>();
+constexpr CodeEntry class10[] = {{1, ddzca1}, {2, nullptr}, {3, nullptr}, {4, nullptr}, {5, nullptr},
+                                 {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}};
 constexpr auto class11 = codeRange<1, 6>();
 constexpr auto class12 = codeRange<1, 9>();
-constexpr auto class13 = codeRange<1, 6>();
+constexpr CodeEntry class13[] = {{1, nullptr}, {2, ddzcd2}, {3, nullptr}, {4, nullptr}, {5, ddzcd5}, {6, ddzcd6}};
 constexpr CodeEntry class14[] = {{1, nullptr}, {2, nullptr},  {3, nullptr},  {4, ddzce4},
                                  {5, ddzce5},  {6, ddzce6},   {7, ddzce7},   {8, nullptr},
                                  {9, nullptr}, {10, nullptr}, {11, nullptr}, {12, nullptr}};

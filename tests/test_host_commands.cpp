@@ -1,0 +1,83 @@
+// The host's commands from device open to the window: a 2D viewport, a segment
+// with a polyline, its close and a render, read back from the X server.
+#include "GraphicsWindowState.h"
+#include "dderr.h"
+#include "ddzDispatch.h"
+#include "ddzEntrySlots.h"
+#include "ddzViewportCommands.h"
+#include "dvisi.h"
+#include "pelk_test.h"
+#include "window_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void command(int32_t commandClass, int32_t code, std::vector<int32_t> ints, std::vector<float> reals = {}) {
+    ints.resize(std::max<size_t>(ints.size(), 16));
+    reals.resize(std::max<size_t>(reals.size(), 16));
+    ddzCommand(&commandClass, &code, ints.data(), reals.data());
+}
+
+class HostCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ddzOpenDevice();
+        ddzDeviceGeometry();  // entry slot 16: the normalised units the host draws in
+        command(1, 1, {});   // the tables start empty
+        command(1, 12, {});  // the windows shown
+        dderrClearList();
+    }
+    void TearDown() override { ddzCloseDevice(); }
+
+    static int countColour(const WindowImage& image, uint32_t rgb) {
+        int n = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) n += image.at(x, y) == rgb;
+        return n;
+    }
+};
+
+TEST_F(HostCommands, TwoDViewportWithALineSegmentReachesTheWindow) {
+    command(1, 5, {1, 0x000080, 0, 0, 1}, {0.25f, 0.1f, 0.75f, 0.5f});  // viewport 1, dark blue
+    command(1, 7, {1, 2});                                                  // current, 2D
+    command(5, 1, {0, 0, 0});                                               // open segment 0
+    command(4, 18, {0xFFFF00});                                             // yellow lines
+    command(2, 1, {2}, {0.3f, 0.3f, 0.7f, 0.3f});                           // a horizontal line
+    command(5, 2, {0});                                                     // close
+    command(1, 8, {1});                                                     // render viewport 1
+    ASSERT_EQ(dderrCount(), 0) << dderrFirst()->message;
+    WindowImage image;
+    ASSERT_TRUE(captureWindow(ddzWindowState().childWindow, image));
+    EXPECT_GT(countColour(image, 0xFFFF00), 100);  // the line
+    EXPECT_GT(countColour(image, 0x000080), 1000); // the viewport's background
+    EXPECT_EQ(image.at(2, 2), 0x000000u);           // outside the viewport
+    const ddzHostViewport* v = ddzHostViewportOf(1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT(v->pixels[2], 0);
+    EXPECT_GT(v->pixels[3], 0);
+
+    // Deleting the segment and rendering again leaves only the background.
+    command(5, 3, {0, 0});
+    command(1, 8, {1});
+    ASSERT_TRUE(captureWindow(ddzWindowState().childWindow, image));
+    EXPECT_EQ(countColour(image, 0xFFFF00), 0);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+TEST_F(HostCommands, ViewportIdsOutsideTheHostsRangeAreReported) {
+    for (const int id : {0, 5, -3}) {
+        dderrClearList();
+        command(1, 5, {id, 0, 0, 0, 1}, {0.1f, 0.1f, 0.2f, 0.2f});
+        ASSERT_GE(dderrCount(), 1) << id;
+        EXPECT_STREQ(dderrFirst()->message, "Invalid viewport identifier");
+    }
+    dderrClearList();
+    command(1, 11, {7, 0xFF0000});
+    command(1, 8, {9});
+    EXPECT_EQ(dderrCount(), 2);
+}
+
+}  // namespace
