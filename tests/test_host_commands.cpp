@@ -67,6 +67,53 @@ TEST_F(HostCommands, TwoDViewportWithALineSegmentReachesTheWindow) {
     EXPECT_EQ(dderrCount(), 0);
 }
 
+// One model, two views through class 10 alone: the near triangle grows in perspective, the far one shrinks.
+TEST_F(HostCommands, OneModelInOrthographicAndPerspectiveViews) {
+    command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.75f});
+    command(10, 1, {1, 0}, {0, 0, 1, 1.0f});  // the 3D viewport, scale 1
+    command(1, 7, {1, 3});
+    command(4, 21, {0xFF0000});  // the fill colour
+    command(5, 1, {0, 0, 0});
+    // Two equal triangles in a direct colour: one near (z = 5), one far (z = -5); unlit in wireframe display.
+    auto triangle = [](float x, float z, int32_t colour) {
+        command(4, 21, {colour});
+        const float v[9] = {x, -3, z, x + 6, -3, z, x, 3, z};
+        int32_t ints[2] = {3, 0x10};
+        const int32_t c = 8, code = 2;
+        void* extra[6] = {};
+        ddzCommand(&c, &code, ints, const_cast<float*>(v), extra);
+    };
+    triangle(-8, 5, 0xFF0000);
+    triangle(2, -5, 0x00FF00);
+    command(5, 2, {0});
+    auto view = [](int projection) {
+        std::vector<float> r(18, 0.0f);
+        r[3] = r[7] = r[11] = 1.0f;  // unturned
+        r[12] = 10;                  // half-height
+        r[13] = r[14] = 10;          // depth
+        r[15] = projection == 1 ? 0.25f : 1.0f;
+        command(10, 3, {1, 1, projection, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, r);
+    };
+    WindowImage ortho, perspective;
+    view(0);
+    ASSERT_TRUE(captureWindow(ddzWindowState().childWindow, ortho));
+    view(1);
+    ASSERT_TRUE(captureWindow(ddzWindowState().childWindow, perspective));
+    const int nearOrtho = countColour(ortho, 0xFF0000), farOrtho = countColour(ortho, 0x00FF00);
+    EXPECT_GT(nearOrtho, 1000);
+    EXPECT_NEAR(nearOrtho, farOrtho, nearOrtho / 10);
+    EXPECT_GT(countColour(perspective, 0xFF0000), countColour(perspective, 0x00FF00) * 13 / 10);
+    // Class 10 code 4 answers the view as it was given.
+    std::vector<int32_t> ints(16, 0);
+    std::vector<float> reals(18, 0.0f);
+    ints[0] = 1;
+    int32_t c = 10, code = 4;
+    ddzCommand(&c, &code, ints.data(), reals.data());
+    EXPECT_EQ(ints[2], 1);
+    EXPECT_EQ(reals[12], 10.0f);
+    EXPECT_EQ(dderrCount(), 0) << dderrFirst()->message;
+}
+
 TEST_F(HostCommands, ViewportIdsOutsideTheHostsRangeAreReported) {
     for (const int id : {0, 5, -3}) {
         dderrClearList();

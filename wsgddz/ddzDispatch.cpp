@@ -5,6 +5,7 @@
 #include "ddzClass4.h"
 #include "ddzClass14.h"
 #include "ddzPackedText.h"
+#include "ddzViewCommands.h"
 #include "ddzViewportCommands.h"
 #include "ddzVertexArrays.h"
 
@@ -51,7 +52,7 @@ constexpr CodeEntry class7[] = {{1, ddzc71}, {2, ddzc72}};
 constexpr CodeEntry class8[] = {{2, ddzc82}, {3, nullptr}, {4, nullptr}, {5, nullptr},
                                 {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, ddzc89}};
 constexpr auto class9 = codeRange<1, 8>();
-constexpr CodeEntry class10[] = {{1, ddzca1}, {2, nullptr}, {3, nullptr}, {4, nullptr}, {5, nullptr},
+constexpr CodeEntry class10[] = {{1, ddzca1}, {2, nullptr}, {3, ddzca3}, {4, ddzca4}, {5, nullptr},
                                  {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}};
 constexpr auto class11 = codeRange<1, 6>();
 constexpr auto class12 = codeRange<1, 9>();

@@ -7,6 +7,7 @@
 #include "ddzDeviceSettings.h"
 #include "ddzPackedColour.h"
 #include "ddzVertexArrays.h"
+#include "ddzViewCommands.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviISegmentManager.h"
 #include "dviIViewport.h"
@@ -217,6 +218,7 @@ void ddzca1(int32_t* ints, float* reals, void* const*) {
     float rgb[3];
     ddzUnpackColour(v->background, rgb);
     const float scale = reals ? reals[3] : 0.0f;
+    ddzSetViewportScale(ints[0], scale);
     if (dvisiCreate3DViewport(ints[0], v->pixels[0], v->pixels[1], v->pixels[2], v->pixels[3], rgb[0], rgb[1], rgb[2],
                               v->window[0], v->window[2], v->window[1], v->window[3], ints[1], scale, type, hiddenOver,
                               switchable ? 1 : 0) != ddzOk) {
