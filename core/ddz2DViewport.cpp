@@ -2,7 +2,9 @@
 
 #include "dderr.h"
 #include "ddzPhysicalDeviceSegment.h"
+#include "dviIDisplayListManager.h"
 #include "dviIRenderer.h"
+#include "dvisi.h"
 
 namespace {
 
@@ -12,6 +14,12 @@ int report(const char* operation, int line, const char* message, int status = dd
 }
 
 int userAbort(const char* operation, int line) { return report(operation, line, "User Abort Detected", ddzUserAbort); }
+
+// A frame compiled into a segment's list would be drawn wherever the segment is: it waits.
+bool compiling() {
+    dviIDisplayListManager* lists = dvisiDisplayListManager();
+    return lists && lists->CompilingList() != 0;
+}
 
 }  // namespace
 
@@ -82,6 +90,7 @@ int ddz2DViewport::PostAnimationSegment(ddzPhysicalDeviceSegment* s, bool exclus
 int ddz2DViewport::PostSegment(ddzPhysicalDeviceSegment* s) {
     constexpr const char* kOperation = "ddz2DViewport::PostSegment";
     if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    if (compiling()) return ddzWarning;
     if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
     const uint32_t name = s->SegmentList();
     if (name != 0 && renderer_->RenderDisplayLists(1, &name) != ddzOk) return userAbort(kOperation, __LINE__);
@@ -99,6 +108,7 @@ int ddz2DViewport::GenerateTraversalArrays() {
 int ddz2DViewport::Render() {
     constexpr const char* kOperation = "ddz2DViewport::Render";
     if (geometry_.width <= 0 || geometry_.height <= 0) return ddzOk;  // nothing to show
+    if (compiling()) return ddzWarning;
     if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
     if (id_ != kOverlayId) ClearToBackground();
     if (const int status = GenerateTraversalArrays(); status != ddzOk) {

@@ -205,6 +205,16 @@ int ddzBufferManager::UpdateFrontFromBack(int id) {
     return ddzOk;
 }
 
+int ddzBufferManager::ShowBackBuffer() {
+    if (!doubleBuffering_) return ddzOk;  // drawn where it shows already
+    if (PrepareBackBufferForSwap(kNoViewport) != ddzOk) {
+        report("ddzBufferManager::ShowBackBuffer", ddzUserAbort, __LINE__, kUserAbort);
+        return ddzUserAbort;
+    }
+    flushAndSwap();
+    return ddzOk;
+}
+
 int ddzBufferManager::PrepareBackBufferForSwap(int skip) {
     static constexpr char kFunction[] = "ddzBufferManager::PrepareBackBufferForSwap";
     if (skip != kNoViewport && !inRange(skip)) {

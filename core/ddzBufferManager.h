@@ -71,6 +71,8 @@ public:
     //! Renders every stale viewport but id into the back buffer and swaps. 0; 2 for a bad id; -1 with
     //! "User Abort Detected" when single buffering or the preparation failed.
     int UpdateFrontFromBack(int id);
+    //! Brings every stale viewport's back up to date and swaps (what was drawn over them, the overlay, shows).
+    int ShowBackBuffer();
     //! Renders into the back buffer every present viewport but skip (0..4, or kNoViewport) whose back is
     //! stale, and sets the flags to what the coming swap leaves. The draw buffer is GL_BACK while
     //! rendering and is restored afterwards. 2 for a bad id or when single buffering.

@@ -55,6 +55,14 @@ int dvisiOpenSegment(int id, int burnThrough) {
     if (!segments) return ddzError;
     dvisiCheckOpen(kFunction);
     if (id < 0) return badSegmentId(kFunction, __LINE__);
+    // One open at a time: the open segment is closed first, attached and counted as any other.
+    bool open = false;
+    segments->SegmentIsOpen(&open);
+    if (open) {
+        report(kFunction, __LINE__, "Trying to open segment when another is open");
+        bool empty = false;
+        dvisiCloseSegment(&empty);
+    }
     if (const int status = segments->OpenSegment(id, burnThrough != 0); status != ddzOk) {
         return status == ddzOutOfMemory ? status : userAbort(kFunction, __LINE__);
     }
@@ -162,6 +170,7 @@ int deleteAll(const char* function, bool newModelFile) {
     if (dviIDisplayListManager* lists = dvisiDisplayListManager()) lists->DeleteAllViewportDisplayLists();
     if (dviViewportManager* viewports = dvisiViewportManager()) viewports->ForgetAllSegments();
     dvisiOpenGLMemoryChanged();
+    dvisiApplyDeferredSwitches();  // the segment they waited for is gone
     return ddzOk;
 }
 

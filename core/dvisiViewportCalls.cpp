@@ -5,6 +5,7 @@
 #include "dderr.h"
 #include "ddzBufferManager.h"
 #include "ddzMainViewport.h"
+#include "dviIDisplayListManager.h"
 #include "dviIRenderer.h"
 #include "dviISegmentManager.h"
 #include "dviTypes.h"
@@ -44,6 +45,8 @@ ddzViewportGeometry geometryOf(int x, int y, int width, int height, float red, f
 
 // A new viewport starts cleared to its background in every buffer that shows.
 void clearNewViewport(const ddzViewportGeometry& g) {
+    dviIDisplayListManager* lists = dvisiDisplayListManager();
+    if (lists && lists->CompilingList() != 0) return;  // it would be compiled into the open segment; the first render clears
     ddzBufferManager* buffers = dvisiBufferManager();
     dviIRenderer* renderer = dvisiRenderer();
     const bool doubleBuffering = buffers && buffers->IsDoubleBuffering();
@@ -133,6 +136,7 @@ int dvisiDeleteRegularViewport(int id) {
     dviIViewport* viewport = dvisiViewport(id);
     if (!viewport) return report(kFunction, __LINE__, "Requested viewport not available");
     if (viewports->DeleteViewport(&viewport) != ddzOk) return userAbort(kFunction, __LINE__);  // clears the slot
+    deferredSwitches[id] = DeferredSwitch{};
     if (ddzBufferManager* buffers = dvisiBufferManager()) buffers->DeleteViewport(id);
     return ddzOk;
 }
@@ -198,9 +202,7 @@ int dvisiRenderViewport(int id) {
     if (status == ddzWarning) return ddzOk;  // waits for the open segment; its buffers stay stale
     if (status != ddzOk) return userAbort(kFunction, __LINE__);
     if (id == -1) {
-        if (buffers->IsDoubleBuffering() && (buffers->PrepareBackBufferForSwap(-2) != ddzOk || buffers->SwapBuffer() != ddzOk)) {
-            return userAbort(kFunction, __LINE__);
-        }
+        if (buffers->ShowBackBuffer() != ddzOk) return userAbort(kFunction, __LINE__);
         return ddzOk;
     }
     if (buffers->UpdateBufferDisplay(id) != ddzOk) return userAbort(kFunction, __LINE__);

@@ -6,11 +6,13 @@
 #include "ddzEntrySlots.h"
 #include "ddzViewportCommands.h"
 #include "dvisi.h"
+#include "dviISegmentManager.h"
 #include "pelk_test.h"
 #include "window_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -125,6 +127,23 @@ TEST_F(HostCommands, ViewportIdsOutsideTheHostsRangeAreReported) {
     command(1, 11, {7, 0xFF0000});
     command(1, 8, {9});
     EXPECT_EQ(dderrCount(), 2);
+    // A window that is not a number is refused before any pixel is computed.
+    dderrClearList();
+    command(1, 5, {1, 0, 0, 0, 1}, {NAN, 0.1f, 0.2f, 0.2f});
+    ASSERT_GE(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "Invalid viewport window");
+    EXPECT_EQ(dvisiViewport(1), nullptr);
+}
+
+// A negative id makes the overlay over the whole window current, in 2D.
+TEST_F(HostCommands, NegativeCurrentViewportIsTheOverlay) {
+    command(1, 7, {-1, 3});
+    ASSERT_NE(dvisiViewport(-1), nullptr);
+    EXPECT_EQ(dderrCount(), 0);
+    int dimension = 0, id = 0;
+    dvisiSegmentManager()->CurrentContext(&dimension, &id);
+    EXPECT_EQ(dimension, 2);
+    EXPECT_EQ(id, -1);
 }
 
 }  // namespace

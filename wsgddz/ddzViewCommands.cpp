@@ -34,7 +34,8 @@ struct KeptView {
     int32_t ints[4] = {};
     float reals[16] = {};
     float cueExtra = 0, clipExtra = 0;
-    float factor = 0.112f;
+    float scale = 0.112f;   // class 10 code 1's scale factor
+    float factor = 0.112f;  // the dynamic-view factor
 };
 KeptView kept[5];
 
@@ -44,7 +45,7 @@ float finiteOr(float v, float otherwise) { return std::isfinite(v) ? v : otherwi
 
 void ddzSetViewportScale(int id, float scale) {
     if (ddzViewRecord* view = ddzViewOf(id)) view->modelScale = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
-    if (id >= 1 && id <= 4) kept[id].factor = scale;
+    if (id >= 1 && id <= 4) kept[id].scale = kept[id].factor = scale;
 }
 
 void ddzca3(int32_t* ints, float* reals, void* const*) {
@@ -60,7 +61,7 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
     std::copy(reals, reals + 16, k.reals);
     k.cueExtra = reals[16];
     k.clipExtra = reals[17];
-    if (ints[1] == 0) k.factor *= ints[7] ? 0.5f : 10.0f;
+    if (ints[1] == 0) k.factor = k.scale * (ints[7] ? 0.5f : 10.0f);
 
     for (int i = 0; i < 3; ++i) view->centre[i] = finiteOr(reals[i], 0);
     for (int i = 0; i < 9; ++i) view->orientation[i] = finiteOr(reals[3 + i], i % 4 == 0 ? 1.0f : 0.0f);
@@ -69,7 +70,7 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
     view->back = finiteOr(reals[14], 0);
     view->projection = ints[2] == 1 ? 1 : 0;
     view->perspectiveIsDistance = ints[3];
-    if (view->projection == 1) view->perspective = reals[15];
+    if (view->projection == 1) view->perspective = finiteOr(reals[15], 0.5f);
     else view->orthographicDistance = finiteOr(reals[15], 1);
 
     if (auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id))) {
@@ -93,4 +94,9 @@ void ddzca4(int32_t* ints, float* reals, void* const*) {
     }
     std::copy(kept[id].ints, kept[id].ints + 4, ints);
     std::copy(kept[id].reals, kept[id].reals + 16, reals);
+}
+
+void ddzResetViewCommands() {
+    for (KeptView& k : kept) k = KeptView{};
+    ddzResetViews();
 }

@@ -7,3 +7,5 @@ void ddzca3(int32_t* ints, float* reals, void* const* extra);
 void ddzca4(int32_t* ints, float* reals, void* const* extra);
 //! The scale factor of class 10 code 1: the view's model scale and the viewport's factor.
 void ddzSetViewportScale(int id, float scale);
+//! Class 1 code 1: the kept views and factors back to their defaults.
+void ddzResetViewCommands();

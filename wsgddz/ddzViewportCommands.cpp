@@ -58,7 +58,11 @@ void pixelRectangle(const float* window, int* rect) {
     for (auto& c : corners) {
         if (grdd_c.raster_y_sense < 0.0f) c[1] = grdd_c.raster_max[1] - c[1];
     }
-    const auto clampTo = [](float v, int limit) { return std::clamp(static_cast<int>(std::floor(v)), 0, std::max(limit - 1, 0)); };
+    // Not a number, infinite or beyond the window: clamped to the window before any conversion.
+    const auto clampTo = [](float v, int limit) {
+        const float top = static_cast<float>(std::max(limit - 1, 0));
+        return static_cast<int>(std::floor(std::isfinite(v) ? std::clamp(v, 0.0f, top) : 0.0f));
+    };
     const int x0 = clampTo(std::min(corners[0][0], corners[1][0]), s.width);
     const int x1 = clampTo(std::max(corners[0][0], corners[1][0]), s.width);
     const int y0 = clampTo(std::min(corners[0][1], corners[1][1]), s.height);
@@ -79,6 +83,7 @@ void ddzResetHostViewports() {
 // Class 1 code 1: the viewport tables start empty, the area state unknown with lighting on.
 void ddzc11(int32_t*, float*, void* const*) {
     ddzResetHostViewports();
+    ddzResetViewCommands();
     ddzAreaStateOf().currentColourIndex = -1;
     ddzAreaStateOf().lightingOn = 1;
     GLenum hint = GL_FASTEST;
@@ -108,6 +113,12 @@ void ddzc15(int32_t* ints, float* reals, void*const*) {
         badId(kFunction, __LINE__);
         return;
     }
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(reals[i])) {
+            dderrorSet(kFunction, 1, ddzError, reinterpret_cast<const void*>(4), __LINE__, "Invalid viewport window");
+            return;
+        }
+    }
     v->flag2D = 1;
     v->window[0] = reals[0] - 2.5e-7f;
     v->window[1] = reals[1] - 2.5e-7f;
@@ -121,8 +132,10 @@ void ddzc15(int32_t* ints, float* reals, void*const*) {
     float rgb[3];
     ddzUnpackColour(ints[1], rgb);
     if (dvisiViewport(id)) dvisiDeleteRegularViewport(id);  // a viewport defined again starts afresh
+    // The host value is the viewport's display type (1..6; anything else draws as wireframe).
+    const int type = v->hostValue >= Wireframe && v->hostValue <= MixedHiddenOver ? v->hostValue : Wireframe;
     if (dvisiCreate2DViewport(id, v->pixels[0], v->pixels[1], v->pixels[2], v->pixels[3], rgb[0], rgb[1], rgb[2], v->window[0],
-                              v->window[2], v->window[1], v->window[3], Wireframe, ints[3], ints[4]) != ddzOk) {
+                              v->window[2], v->window[1], v->window[3], type, ints[3], ints[4]) != ddzOk) {
         abortDisplay(kFunction, __LINE__, "Error creating 2D Viewport");
     }
 }
@@ -145,18 +158,20 @@ void ddzc17(int32_t* ints, float*, void* const*) {
         return;
     }
     currentViewport = id;
+    ddzAttributes().viewportDisplayMode = mode;
     if (id < 0) {
         // The overlay covers the whole window.
         const GraphicsWindowState& s = ddzWindowState();
-        const float size[2] = {static_cast<float>(s.width), static_cast<float>(s.height)};
-        float extent[2] = {1, 1};
-        ddudn2(size, extent);
-        if (dvisiCreateOverlayViewport(0, 0, s.width, s.height, 0, std::fabs(extent[0]), 0, std::fabs(extent[1])) != ddzOk) {
+        // The window's size in normalised units (a size, not a point: no origin or sense applies).
+        const float scale = grdd_c.raster_scale != 0.0f ? grdd_c.raster_scale : 1.0f;
+        const double right = s.width / static_cast<double>(scale), top = s.height / static_cast<double>(scale);
+        if (dvisiCreateOverlayViewport(0, 0, s.width, s.height, 0, right > 0 ? right : 1, 0, top > 0 ? top : 1) != ddzOk) {
             abortDisplay(kFunction, __LINE__, "Error creating Overlay Viewport");
             return;
         }
         id = -1;
         mode = 2;
+        ddzAttributes().viewportDisplayMode = mode;
     }
     if (dvisiSetCurrentContext(mode, id) != ddzOk) report(kFunction, __LINE__, "Error setting graphics context", ddzUserAbort);
     glMatrixMode(GL_MODELVIEW);
@@ -206,10 +221,11 @@ void ddzca1(int32_t* ints, float* reals, void* const*) {
         return;
     }
     v->flag3D[0] = v->flag3D[1] = 1;
-    v->hostValue = ints[1];
-    int type = Wireframe, hiddenOver = 0;
+    int type = Wireframe, hiddenOver = 0, kind = 0;
     bool switchable = true;
     if (dviIViewport* existing = dvisiViewport(ints[0])) {
+        existing->GetViewportKind(&kind);
+        if (kind == 3) return;  // a 3D viewport already: its segments stay where they are
         existing->QueryDisplayType(&type);
         existing->QueryHiddenOverColorIndex(&hiddenOver);
         existing->QuerySwitchable(&switchable);
@@ -271,7 +287,10 @@ void ddzc5(int32_t code, int32_t* I) {
             if (dvisiSetSegmentVisibility(I[0], I[1] != 0) != ddzOk) report(kFunction, __LINE__, "Error setting segment visibility", ddzUserAbort);
             return;
         case 12:
-            (void)displayTypeOf(I[0]);
+            if (dviISegmentManager* segments = dvisiSegmentManager();
+                !segments || segments->SetSegmentMixedModeDisplayType(displayTypeOf(I[0])) != ddzOk) {
+                report(kFunction, __LINE__, "Error setting display type", ddzUserAbort);
+            }
             return;
         default: return;
     }
@@ -296,6 +315,13 @@ void ddzcd(int32_t code, int32_t* I, float* R) {
             for (int r = 0; r < 3; ++r) {
                 for (int c = 0; c < 4; ++c) m[4 * c + r] = R[4 * r + c];
             }
+            for (int i = 0; i < 12; ++i) {
+                if (!std::isfinite(R[i])) {
+                    dderrorSet(kFunction, 1, ddzError, reinterpret_cast<const void*>(4), __LINE__, "Invalid modeling xform");
+                    I[0] = 0;
+                    return;
+                }
+            }
             m[3] = m[7] = m[11] = 0.0f;
             m[15] = 1.0f;
             ddzPhysicalDeviceSegment* segment = nullptr;
@@ -313,7 +339,7 @@ void ddzcd(int32_t code, int32_t* I, float* R) {
             return;
         }
         case 6:
-            if (I[0] > 0 && dvisiRenderViewport(currentViewport) != ddzOk) {
+            if (I[0] > 0 && dvisiRenderViewport(grdd_c.current_viewport) != ddzOk) {
                 report(kFunction, __LINE__, "Error rendering the viewport after modeling xform update", ddzUserAbort);
             }
             return;
