@@ -69,6 +69,8 @@ void dvisiApplyDeferredSwitches();
 int dvisiSetViewportBackgroundColor(int id, float red, float green, float blue);
 //! Renders a viewport (then the overlay) and shows it; -1 the overlay alone.
 int dvisiRenderViewport(int id);
+//! Double buffering on or off (a refusal is reported; 0 either way).
+int dvisiSetDoubleBufferingState(bool on);
 
 // ---- Viewport table and memory
 //! Enters a viewport under id 0..4, or -1 for the overlay; an occupied slot is refused.

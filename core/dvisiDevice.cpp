@@ -5,6 +5,7 @@
 #include "dderr.h"
 #include "ddzBufferManager.h"
 #include "dviIRenderer.h"
+#include "dviViewportManager.h"
 
 #include <GL/gl.h>
 
@@ -58,6 +59,13 @@ int dvisiClearDevice(int width, int height) {
         buffers->ClearBackCurrentAll();
     } else if (doubleBuffered) {
         glDrawBuffer(GL_BACK);
+    }
+    // The viewports are drawn again into the back (they show with their next update).
+    if (dviViewportManager* viewports = dvisiViewportManager()) {
+        if (const int status = viewports->RenderAllViewports(); status != ddzOk && status != ddzWarning) {
+            dderrorSet("dvisiClearDevice", 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
+            return ddzUserAbort;
+        }
     }
     return ddzOk;
 }

@@ -208,3 +208,12 @@ int dvisiRenderViewport(int id) {
     if (buffers->UpdateBufferDisplay(id) != ddzOk) return userAbort(kFunction, __LINE__);
     return ddzOk;
 }
+
+int dvisiSetDoubleBufferingState(bool on) {
+    constexpr const char* kFunction = "dvisiSetDoubleBufferingState";
+    ddzBufferManager* buffers = dvisiBufferManager();
+    if (!buffers) return report(kFunction, __LINE__, "Invalid buffer manager pointer");
+    dvisiCheckOpen(kFunction);
+    if (buffers->SetDoubleBuffering(on) != ddzOk) report(kFunction, __LINE__, "Error setting double buffer state");
+    return ddzOk;
+}

@@ -6,6 +6,7 @@
 #include "ddzEntrySlots.h"
 #include "ddzViewportCommands.h"
 #include "dvisi.h"
+#include "dviIViewport.h"
 #include "dviISegmentManager.h"
 #include "pelk_test.h"
 #include "window_capture.h"
@@ -133,6 +134,24 @@ TEST_F(HostCommands, ViewportIdsOutsideTheHostsRangeAreReported) {
     ASSERT_GE(dderrCount(), 1);
     EXPECT_STREQ(dderrFirst()->message, "Invalid viewport window");
     EXPECT_EQ(dvisiViewport(1), nullptr);
+}
+
+// Class 1 codes 20 and 21: a 3D viewport's display type switched and its switch state asked.
+TEST_F(HostCommands, DisplayTypeSwitchAndItsState) {
+    command(1, 5, {2, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 0.5f, 0.5f});
+    command(10, 1, {2, 0}, {0, 0, 1, 1.0f});
+    std::vector<int32_t> ints(16, 0);
+    ints[0] = 2;
+    int32_t c = 1, code = 21;
+    ddzCommand(&c, &code, ints.data(), nullptr);
+    EXPECT_EQ(ints[1], 1);
+    command(1, 20, {2, 3, 0});
+    int type = 0;
+    dvisiViewport(2)->QueryDisplayType(&type);
+    EXPECT_EQ(type, 3);
+    command(1, 20, {7, 3, 0});  // not a host viewport
+    ASSERT_GE(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "Invalid viewport identifier");
 }
 
 // A negative id makes the overlay over the whole window current, in 2D.

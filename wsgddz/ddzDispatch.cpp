@@ -34,9 +34,9 @@ constexpr std::array<CodeEntry, Last - First + 1> codeRange() {
 }
 
 constexpr CodeEntry class1[] = {
-    {1, ddzc11},   {2, ddzc12},   {3, nullptr},   {4, ddzc14},    {5, ddzc15},    {6, ddzc16},    {7, ddzc17},
-    {8, ddzc18},   {9, ddzc19},   {10, nullptr},  {11, ddzc1b},  {12, ddzc1c},   {13, ddzc1d},   {14, nullptr},
-    {15, nullptr}, {16, ddzc116}, {17, ddzc117},  {18, ddzc118},  {19, ddzc119},  {20, nullptr},  {21, nullptr},
+    {1, ddzc11},   {2, ddzc12},   {3, ddzc13},   {4, ddzc14},    {5, ddzc15},    {6, ddzc16},    {7, ddzc17},
+    {8, ddzc18},   {9, ddzc19},   {10, nullptr},  {11, ddzc1b},  {12, ddzc1c},   {13, ddzc1d},   {14, ddzc1e},
+    {15, nullptr}, {16, ddzc116}, {17, ddzc117},  {18, ddzc118},  {19, ddzc119},  {20, ddzc120},  {21, ddzc121},
     {22, ddzc122},
 };
 constexpr CodeEntry class2[] = {{1, ddzc21}, {2, ddzc22}, {3, ddzc23}, {4, ddzc24}, {5, ddzc25}, {6, ddzc26}};
@@ -52,7 +52,7 @@ constexpr CodeEntry class7[] = {{1, ddzc71}, {2, ddzc72}};
 constexpr CodeEntry class8[] = {{2, ddzc82}, {3, nullptr}, {4, nullptr}, {5, nullptr},
                                 {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, ddzc89}};
 constexpr auto class9 = codeRange<1, 8>();
-constexpr CodeEntry class10[] = {{1, ddzca1}, {2, nullptr}, {3, ddzca3}, {4, ddzca4}, {5, nullptr},
+constexpr CodeEntry class10[] = {{1, ddzca1}, {2, ddzca2}, {3, ddzca3}, {4, ddzca4}, {5, nullptr},
                                  {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}};
 constexpr auto class11 = codeRange<1, 6>();
 constexpr auto class12 = codeRange<1, 9>();

@@ -356,3 +356,50 @@ void ddzc5c(int32_t* I, float*, void* const*) { ddzc5(12, I); }
 void ddzcd2(int32_t* I, float* R, void* const*) { ddzcd(2, I, R); }
 void ddzcd5(int32_t* I, float* R, void* const*) { ddzcd(5, I, R); }
 void ddzcd6(int32_t* I, float* R, void* const*) { ddzcd(6, I, R); }
+
+// Class 1 code 3: the overlay goes and the window is cleared (the viewports drawn again).
+void ddzc13(int32_t*, float*, void* const*) {
+    if (dvisiDeleteOverlayViewport() != ddzOk) report("ddzc13", __LINE__, "Error deleting the overlay viewport", ddzUserAbort);
+    const GraphicsWindowState& s = ddzWindowState();
+    if (dvisiClearDevice(s.width, s.height) != ddzOk) report("ddzc13", __LINE__, "Error clearing the device", ddzUserAbort);
+}
+
+// Class 1 code 14: double buffering on or off.
+void ddzc1e(int32_t* ints, float*, void* const*) {
+    if (dvisiSetDoubleBufferingState(ints[0] != 0) != ddzOk) report("ddzc1e", __LINE__, "Error setting double buffer state", ddzUserAbort);
+}
+
+// Class 1 code 20: a viewport's display type (ints[1]) and hidden-over colour index (ints[2]).
+void ddzc120(int32_t* ints, float*, void* const*) {
+    if (!hostId(ints[0])) {
+        badId("ddzc120", __LINE__);
+        return;
+    }
+    if (dvisiSetViewportDisplayType(ints[0], ints[1], ints[2]) != ddzOk) {
+        report("ddzc120", __LINE__, "Error switching viewport display type", ddzUserAbort);
+    }
+}
+
+// Class 1 code 21: ints[1] = whether the viewport's display type may be switched.
+void ddzc121(int32_t* ints, float*, void* const*) {
+    ints[1] = 0;
+    if (!hostId(ints[0])) {
+        badId("ddzc121", __LINE__);
+        return;
+    }
+    bool switchable = false;
+    if (dviIViewport* viewport = dvisiViewport(ints[0])) viewport->QuerySwitchable(&switchable);
+    ints[1] = switchable ? 1 : 0;
+}
+
+// Class 10 code 2: the polygon-offset factor of hidden-line and hidden-over display; the
+// host gives it as a whole number in ints[1].
+void ddzca2(int32_t* ints, float*, void* const*) {
+    if (!hostId(ints[0])) {
+        badId("ddzca2", __LINE__);
+        return;
+    }
+    if (auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(ints[0]))) {
+        main->SetModelSpaceRelativeFactor(static_cast<float>(ints[1]));
+    }
+}

@@ -5,6 +5,11 @@
 #include <cstdint>
 
 void ddzc11(int32_t* ints, float* reals, void* const* extra);   // class 1 code 1: reset the tables
+void ddzc13(int32_t* ints, float* reals, void* const* extra);   // class 1 code 3: overlay gone, window cleared
+void ddzc1e(int32_t* ints, float* reals, void* const* extra);   // class 1 code 14: double buffering
+void ddzc120(int32_t* ints, float* reals, void* const* extra);  // class 1 code 20: switch a display type
+void ddzc121(int32_t* ints, float* reals, void* const* extra);  // class 1 code 21: may it be switched
+void ddzca2(int32_t* ints, float* reals, void* const* extra);   // class 10 code 2: model-space relative factor
 void ddzc15(int32_t* ints, float* reals, void* const* extra);   // class 1 code 5: create a 2D viewport
 void ddzc16(int32_t* ints, float* reals, void* const* extra);   // class 1 code 6: delete a viewport
 void ddzc17(int32_t* ints, float* reals, void* const* extra);   // class 1 code 7: make a viewport current
