@@ -72,6 +72,24 @@ int dvisiRenderViewport(int id);
 //! Double buffering on or off (a refusal is reported; 0 either way).
 int dvisiSetDoubleBufferingState(bool on);
 
+// ---- Main-viewport options (ids 0..4 of main viewports), renderer and buffers
+int dvisiSet2SidedLighting(int id, bool on);
+int dvisiSetBackFaceCulling(int id, bool on);
+int dvisiSetDepthCueing(int id, bool on);
+int dvisiSetDynamicViewing(int id, bool on);
+int dvisiSetRevertToWireframe(int id, bool on);
+int dvisiSetTriadOnly(int id, bool on);
+int dvisiSetSyncMode(int id, bool highlight, bool halo);
+int dvisiSetAmbientLight(int id, const float* colour);
+int dvisiSetModelSpaceRelativeFactor(int id, float factor);
+int dvisiSetCullerDiagnostic(int diagnostic, int id);
+int dvisiPushStateRenderer(uint32_t mask);
+int dvisiPopStateRenderer();
+int dvisiSetZBufferRenderer(bool on);
+int dvisidb(bool* capable);
+//! Every viewport's back buffer counts as stale.
+int dvisiSetBackBufferInvalid();
+
 // ---- Viewport table and memory
 //! Enters a viewport under id 0..4, or -1 for the overlay; an occupied slot is refused.
 int dvisiAddViewportToList(int id, dviIViewport* viewport);

@@ -177,6 +177,33 @@ TEST_F(VisualizationApi, OpenSegmentCheckReportsAndCarriesOn) {
     EXPECT_EQ(dvisiCloseSegment(&empty), 0);
 }
 
+// Main-viewport options reach the viewport; other ids and viewports are reported or ignored as each call says.
+TEST_F(VisualizationApi, MainViewportOptionsReachOnlyMainViewports) {
+    start();
+    ASSERT_EQ(dvisiCreate2DViewport(2, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, Wireframe, 0, 1), 0);
+    dderrClearList();
+    using Setter = int (*)(int, bool);
+    const Setter setters[] = {dvisiSet2SidedLighting, dvisiSetBackFaceCulling, dvisiSetDepthCueing,
+                              dvisiSetDynamicViewing, dvisiSetRevertToWireframe, dvisiSetTriadOnly};
+    for (const Setter set : setters) {
+        EXPECT_EQ(set(1, true), 0);
+        EXPECT_EQ(set(2, true), 2);  // a 2D viewport
+        EXPECT_EQ(set(7, true), 2);
+        EXPECT_EQ(set(1, false), 0);
+    }
+    EXPECT_EQ(dderrCount(), 12);
+    dderrClearList();
+    const float grey[3] = {0.25f, 0.25f, 0.25f}, bad[3] = {2, 0, 0};
+    EXPECT_EQ(dvisiSetAmbientLight(1, grey), 0);
+    EXPECT_EQ(dvisiSetAmbientLight(1, bad), 0);  // reported, 0 all the same
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Invalid ambient light color", "Error setting ambient light"}));
+    EXPECT_EQ(dvisiSetCullerDiagnostic(5, 1), 2);
+    EXPECT_EQ(dvisiSetModelSpaceRelativeFactor(9, 1.0f), 0);  // ignored
+    bool capable = false;
+    EXPECT_EQ(dvisidb(&capable), 0);
+    EXPECT_TRUE(capable);
+}
+
 TEST_F(VisualizationApi, DeleteAllLeavesEveryViewportEmpty) {
     start();
     redTriangle(0);
