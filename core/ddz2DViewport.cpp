@@ -1,6 +1,7 @@
 #include "ddz2DViewport.h"
 
 #include "dderr.h"
+#include "ddzReports.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviIDisplayListManager.h"
 #include "dviIRenderer.h"
@@ -8,12 +9,8 @@
 
 namespace {
 
-int report(const char* operation, int line, const char* message, int status = ddzError) {
-    dderrorSet(operation, 1, status, nullptr, line, message);
-    return status;
-}
-
-int userAbort(const char* operation, int line) { return report(operation, line, "User Abort Detected", ddzUserAbort); }
+using ddzReports::report;
+using ddzReports::userAbort;
 
 // A frame compiled into a segment's list would be drawn wherever the segment is: it waits.
 bool compiling() {

@@ -1,6 +1,7 @@
 #include "ddzMainViewport.h"
 
 #include "dderr.h"
+#include "ddzReports.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviIRenderer.h"
 #include "dviTypes.h"
@@ -11,14 +12,10 @@
 
 namespace {
 
+using ddzReports::report;
+using ddzReports::userAbort;
+
 using Segment = ddzPhysicalDeviceSegment;
-
-int report(const char* operation, int line, const char* message, int status = ddzError) {
-    dderrorSet(operation, 1, status, nullptr, line, message);
-    return status;
-}
-
-int userAbort(const char* operation, int line) { return report(operation, line, "User Abort Detected", ddzUserAbort); }
 
 bool isMixed(int type) { return type == MixedShaded || type == MixedHiddenOver; }
 bool validType(int type) { return type >= Wireframe && type <= MixedHiddenOver; }

@@ -1,6 +1,7 @@
 #include "dviViewportManager.h"
 
 #include "dderr.h"
+#include "ddzReports.h"
 #include "ddz2DViewport.h"
 #include "ddzBufferManager.h"
 #include "ddzMainViewport.h"
@@ -13,12 +14,8 @@
 
 namespace {
 
-int report(const char* operation, int line, const char* message, int status = ddzError) {
-    dderrorSet(operation, 1, status, nullptr, line, message);
-    return status;
-}
-
-int userAbort(const char* operation, int line) { return report(operation, line, "User Abort Detected", ddzUserAbort); }
+using ddzReports::report;
+using ddzReports::userAbort;
 
 int invalidId(const char* operation, int line) {
     dderrorSet(operation, 1, ddzError, reinterpret_cast<const void*>(4), line, "Invalid viewport identifier");

@@ -2,16 +2,15 @@
 #include "dvisi.h"
 
 #include "dderr.h"
+#include "ddzReports.h"
 #include "ddzBufferManager.h"
 #include "dviIRenderer.h"
 #include "dviIViewport.h"
 
 namespace {
 
-int report(const char* function, int line, const char* message, int status = ddzError, const void* object = nullptr) {
-    dderrorSet(function, 1, status, object, line, message);
-    return status;
-}
+using ddzReports::report;
+using ddzReports::userAbort;
 
 // The main viewport of id 0..4; null (reported) for any other id or viewport.
 dviIMainViewport* mainViewport(const char* function, int id) {

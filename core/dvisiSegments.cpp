@@ -3,6 +3,7 @@
 #include "dvisi.h"
 
 #include "dderr.h"
+#include "ddzReports.h"
 #include "ddzBufferManager.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviIDisplayListManager.h"
@@ -15,12 +16,8 @@
 
 namespace {
 
-int report(const char* function, int line, const char* message, int status = ddzError, const void* object = nullptr) {
-    dderrorSet(function, 1, status, object, line, message);
-    return status;
-}
-
-int userAbort(const char* function, int line) { return report(function, line, "User Abort Detected", ddzUserAbort); }
+using ddzReports::report;
+using ddzReports::userAbort;
 
 int badSegmentId(const char* function, int line) {
     return report(function, line, "Invalid physical device segment identifier", ddzError, reinterpret_cast<const void*>(4));

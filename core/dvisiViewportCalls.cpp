@@ -3,6 +3,7 @@
 #include "dvisi.h"
 
 #include "dderr.h"
+#include "ddzReports.h"
 #include "ddzBufferManager.h"
 #include "ddzMainViewport.h"
 #include "dviIDisplayListManager.h"
@@ -16,12 +17,8 @@
 
 namespace {
 
-int report(const char* function, int line, const char* message, int status = ddzError, const void* object = nullptr) {
-    dderrorSet(function, 1, status, object, line, message);
-    return status;
-}
-
-int userAbort(const char* function, int line) { return report(function, line, "User Abort Detected", ddzUserAbort); }
+using ddzReports::report;
+using ddzReports::userAbort;
 
 int badId(const char* function, int line) {
     return report(function, line, "Invalid viewport identifier", ddzError, reinterpret_cast<const void*>(4));

@@ -49,13 +49,6 @@ public:
     std::vector<int> drawnCounts;
 };
 
-// Every light set has one light: OpenGL's default light 0, shining along -z.
-class DefaultLight : public dviILightTable {
-public:
-    int LightType(int, int light) override { return light == 0 ? 1 : 0; }
-    void PlaceLight(int, int light) override { glEnable(static_cast<GLenum>(GL_LIGHT0 + light)); }
-};
-
 class Viewports : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,7 +110,7 @@ protected:
         return n;
     }
 
-    DefaultLight light;
+    testsupport::SingleLightTable light;
     testsupport::GlWindow window{0, 0, kSize, kSize};
 };
 

@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kSize = 64;
 
-class OneLight : public dviILightTable {
-public:
-    int LightType(int, int light) override { return light == 0 ? 1 : 0; }
-    void PlaceLight(int, int light) override { glEnable(static_cast<GLenum>(GL_LIGHT0 + light)); }
-};
-
 class VisualizationApi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,7 +67,7 @@ protected:
         EXPECT_EQ(testsupport::drawLitTriangle(4, 4, 40, 0xFF0000), 0);
     }
 
-    OneLight light;
+    testsupport::SingleLightTable light;
     testsupport::GlWindow window{0, 0, kSize, kSize};
 };
 

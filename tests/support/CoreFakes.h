@@ -2,8 +2,11 @@
 #pragma once
 
 #include "dviIPrimitiveBuffer.h"
+#include "dviIRenderer.h"
 #include "dviIViewport.h"
 #include "dviTypes.h"
+
+#include <GL/gl.h>
 
 namespace testsupport {
 
@@ -62,6 +65,13 @@ public:
     int SetSyncMode(bool, bool) override { return 0; }
     int SetTriadOnly(bool) override { return 0; }
     int Set2SidedLighting(bool) override { return 0; }
+};
+
+//! Every light set has one light: OpenGL's default light 0, shining along -z.
+class SingleLightTable : public dviILightTable {
+public:
+    int LightType(int, int light) override { return light == 0 ? 1 : 0; }
+    void PlaceLight(int, int light) override { glEnable(static_cast<GLenum>(GL_LIGHT0 + light)); }
 };
 
 //! Collects nothing; its presence switches buffer mode on, so area data get their own list.
