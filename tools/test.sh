@@ -11,4 +11,9 @@ cmake --build "$build" -j"$(nproc)"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure --timeout 300
+# Under the sanitizers a test is run a second time only when it failed: LeakSanitizer's
+# tracer can itself crash at exit while the OpenGL driver's threads stop (it reports
+# "Tracer caught signal"), which says nothing about the test.
+repeat=()
+if [ "$config" = "Sanitize" ]; then repeat=(--repeat until-pass:2); fi
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure --timeout 300 "${repeat[@]}"
