@@ -98,7 +98,10 @@ void BM_CompileAndClose(benchmark::State& state) {
     reportPair(state, t, kSegments, "segments/s");
 }
 
-void BM_DeleteOneByOne(benchmark::State& state) {
+// Deletion of compiled segments: the driver's and the twin's deletions, each timed
+// alone after its segments were compiled.
+template <typename DriverDelete, typename TwinDelete>
+void timeDeletion(benchmark::State& state, DriverDelete driverDelete, TwinDelete twinDelete) {
     BenchTimes t;
     bool driverFirst = true;
     for (auto _ : state) {
@@ -108,15 +111,11 @@ void BM_DeleteOneByOne(benchmark::State& state) {
             [&] {
                 auto d = std::make_unique<Driver>();
                 d->compile();
-                seconds = secondsOf([&] {
-                    for (int id = 0; id < kSegments; ++id) d->manager.DeleteSegment(id);
-                });
+                seconds = secondsOf([&] { driverDelete(*d); });
             },
             [&] {
                 const std::vector<GLuint> bases = twinCompile();
-                t.twin += secondsOf([&] {
-                    for (GLuint base : bases) glDeleteLists(base, 4);
-                });
+                t.twin += secondsOf([&] { twinDelete(bases); });
             });
         glFinish();
         t.driver += seconds;
@@ -125,28 +124,24 @@ void BM_DeleteOneByOne(benchmark::State& state) {
     reportPair(state, t, kSegments, "segments/s");
 }
 
+void BM_DeleteOneByOne(benchmark::State& state) {
+    timeDeletion(
+        state,
+        [](Driver& d) {
+            for (int id = 0; id < kSegments; ++id) d.manager.DeleteSegment(id);
+        },
+        [](const std::vector<GLuint>& bases) {
+            for (GLuint base : bases) glDeleteLists(base, 4);
+        });
+}
+
 // Delete-all against one glDeleteLists of the range the same segments occupy.
 void BM_DeleteAll(benchmark::State& state) {
-    BenchTimes t;
-    bool driverFirst = true;
-    for (auto _ : state) {
-        double seconds = 0;
-        runAlternating(
-            driverFirst,
-            [&] {
-                auto d = std::make_unique<Driver>();
-                d->compile();
-                seconds = secondsOf([&] { d->deleteAll(); });
-            },
-            [&] {
-                const std::vector<GLuint> bases = twinCompile();
-                t.twin += secondsOf([&] { glDeleteLists(bases.front(), static_cast<GLsizei>(bases.back() + 4 - bases.front())); });
-            });
-        glFinish();
-        t.driver += seconds;
-        state.SetIterationTime(seconds);
-    }
-    reportPair(state, t, kSegments, "segments/s");
+    timeDeletion(
+        state, [](Driver& d) { d.deleteAll(); },
+        [](const std::vector<GLuint>& bases) {
+            glDeleteLists(bases.front(), static_cast<GLsizei>(bases.back() + 4 - bases.front()));
+        });
 }
 
 #define PAIRED(name) BENCHMARK(name)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime()->Unit(benchmark::kMillisecond)
