@@ -33,14 +33,6 @@ constexpr int kViewSize = 256;
 
 using ShadedViewport = testsupport::FakeViewport;  // draws Shaded
 
-struct NullBuffer : dviIPrimitiveBuffer {
-    int EmptyPolylineBuffer(int) override { return 0; }
-    int EmptyTextBuffer() override { return 0; }
-    int EmptyPolymarkerBuffer() override { return 0; }
-    int Reinitialize(bool) override { return 0; }
-    void ClearOutlineDrawing() override {}
-};
-
 HWND window = nullptr;
 HDC dc = nullptr;
 ShadedViewport viewport;
@@ -50,9 +42,7 @@ const float kDiffuse[4] = {0x30 / 255.0f, 0x80 / 255.0f, 0xC0 / 255.0f, 1}, kAmb
 
 void startCore(bool vertexArrays) {
     vertexArrays ? setenv("KOVA_IBM_VA_ENABLED", "1", 1) : unsetenv("KOVA_IBM_VA_ENABLED");
-    dvisiInitialize(1, true, false, false, false, 16, window, dc);
-    dviIPrimitiveBuffer* out = nullptr;
-    ddzSegmentManager::CreatePrimitiveBuffer(new NullBuffer, &out);
+    dvisiInitialize(1, true, false, false, false, 16, window, dc);  // with the primitive buffer: areas get their own list
     dvisiSegmentManager()->SetCurrentContext(3, &viewport);
     ddzSettings().triStripUse = 0;
 }

@@ -283,7 +283,7 @@ int ddzMainViewport::GenerateTraversalArrays() {
     }
     // Both groups: every segment, through the temporal list; one group: its own list.
     auto add = [&](Segment* s) -> int {
-        if (!visible(s) || (culled(s) && !cciActive_)) return ddzOk;
+        if (!visible(s) || (culled(s) && !cci_.on)) return ddzOk;
         return AddDisplayListToArrays(s);
     };
     int status = ddzOk;
@@ -322,7 +322,7 @@ int ddzMainViewport::IncrementBoundingVolume(Segment* s) {
     return ddzOk;
 }
 
-int ddzMainViewport::rebuildSegmentList(Segment* s) { return s->BuildSegmentList(displayType_, cciActive_, cciMode_); }
+int ddzMainViewport::rebuildSegmentList(Segment* s) { return s->BuildSegmentList(displayType_, cci_.on, cci_.type); }
 
 int ddzMainViewport::SetDisplayType(int type) {
     constexpr const char* kOperation = "ddzMainViewport::SetDisplayType";
@@ -352,6 +352,7 @@ int ddzMainViewport::SetDisplayType(int type) {
         }
     }
     displayType_ = type;
+    if (culler_ && culler_->Reset() != ddzOk) status = ddzUserAbort;
     for (Segment* s = preprocessHead_; s;) {
         Segment* next = s->noPreprocessNext;
         if (rebuildSegmentList(s) != ddzOk) status = ddzUserAbort;
@@ -433,13 +434,6 @@ int ddzMainViewport::GetViewportKind(int* kind) {
     return ddzOk;
 }
 
-int ddzMainViewport::GetCCIControls(bool* active, int* mode) {
-    if (!active || !mode) return report("ddzMainViewport::GetCCIControls", __LINE__, "Invalid output pointer");
-    *active = cciActive_;
-    *mode = cciMode_;
-    return ddzOk;
-}
-
 int ddzMainViewport::SetAmbientLight(float red, float green, float blue) {
     for (float c : {red, green, blue}) {
         if (!(c >= 0.0f && c <= 1.0f)) {
@@ -451,8 +445,9 @@ int ddzMainViewport::SetAmbientLight(float red, float green, float blue) {
 }
 
 int ddzMainViewport::SetCullerDiagnostic(int flags) {
-    // The flags reach a culler once cullers exist; bit 1 toggles the bounding-box outlines.
+    // Bit 1 toggles the bounding-box outlines; the culler takes the flags as they are.
     if (flags & 2) ddzBoundingBoxOutlines() = !ddzBoundingBoxOutlines();
+    if (culler_) culler_->SetDiagnostic(flags);
     return ddzOk;
 }
 
@@ -467,7 +462,7 @@ int ddzMainViewport::InstantiateCuller(int, int) { return ddzOk; }
 int ddzMainViewport::ReconstructPreprocessSegments(bool withoutCCI) {
     int status = ddzOk;
     for (Segment* s = preprocessHead_; s; s = s->noPreprocessNext) {
-        if (s->BuildSegmentList(displayType_, withoutCCI ? false : cciActive_, cciMode_) != ddzOk) status = ddzUserAbort;
+        if (s->BuildSegmentList(displayType_, withoutCCI ? false : cci_.on, cci_.type) != ddzOk) status = ddzUserAbort;
     }
     if (status != ddzOk) return userAbort("ddzMainViewport::ReconstructPreprocessSegments", __LINE__);
     return ddzOk;

@@ -3,6 +3,8 @@
 // viewport bounding volume and the per-viewport rendering options.
 #pragma once
 
+#include "dviICuller.h"
+
 #include "ddzBasicViewport.h"
 #include "ddzBoundingVolume.h"
 #include "ddzTraversalArray.h"
@@ -40,7 +42,10 @@ public:
     int GetViewportKind(int* kind) override;
 
     // dviIMainViewport
-    int GetCCIControls(bool* active, int* mode) override;
+    int GetCCIControls(dviCCIControls* controls) override;
+    int SetCCIControls(const dviCCIControls& controls, bool* changed) override;
+    int GetCCIPlaneVectors(float* vectors) override;
+    int SetCCIPlaneVectors(const float* vectors, bool* changed) override;
     int IncrementBoundingVolume(ddzPhysicalDeviceSegment* segment) override;
     int SetAmbientLight(float red, float green, float blue) override;
     int SetBackFaceCulling(bool on) override { return backFaceCulling_ = on, 0; }
@@ -72,6 +77,12 @@ public:
     int Render3DAreaArrays();
     int RenderMainViewportDecorations();
     int AreaArrayMask() const { return areaArrayMask_; }
+    //! The visibility culler the frame drives (not owned; null: every area array is drawn).
+    void SetCuller(dviICuller* culler) { culler_ = culler; }
+    //! The cull scope of this frame, spending the frame's change flags.
+    int CullScope();
+    int CullAreaList();
+    int SeedScene();
 
     int AttachSegmentNoPreprocess(ddzPhysicalDeviceSegment* segment);
     int AttachSegmentPreprocess(ddzPhysicalDeviceSegment* segment);
@@ -118,6 +129,7 @@ private:
     ddzBoundingVolume volume_;
     bool volumeValid_ = true;
     int areaArrayMask_ = 0;
+    dviICuller* culler_ = nullptr;
     bool sortBySize_;
     bool needsSort_ = false;  // attached since the last sort
     int decorationFlags_;
@@ -128,8 +140,8 @@ private:
     float ambient_[3] = {0, 0, 0};
     float defaultCapSize_;
     float modelSpaceRelativeFactor_ = 0.0f;
-    bool cciActive_ = false;
-    int cciMode_ = 1;
+    dviCCIControls cci_;
+    float cciPlanes_[18] = {};  // origin and normal of planes 0, 1, 2
     bool preprocessListChanged_ = true, traversalArraysInvalidated_ = true, segmentTransformChanged_ = true;
     int frameCounter_ = 0, framePeriod_ = 4;
     bool wireframeNeedsDepth_ = false;

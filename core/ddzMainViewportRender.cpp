@@ -250,16 +250,73 @@ int ddzMainViewport::Render() {
     if (PrepareRenderingPipelineFor3D() != ddzOk) return userAbort(kOperation, __LINE__);
     ClearToBackground();
     SetAndClearZBuffer(true);
-    // No culler exists yet: every area array is drawn; the frame's change flags are spent.
-    areaArrayMask_ = 7;
-    preprocessListChanged_ = traversalArraysInvalidated_ = segmentTransformChanged_ = false;
-    if (triadOnly_) frameCounter_ = 0;
+    if (culler_ && preprocessHead_) {
+        if (CullAreaList() != ddzOk) {
+            ddzForgetAppliedState();
+            return userAbort(kOperation, __LINE__);
+        }
+    } else {
+        areaArrayMask_ = 7;
+        preprocessListChanged_ = traversalArraysInvalidated_ = segmentTransformChanged_ = false;
+    }
     const int status = RenderTraversalArrays();
     ddzForgetAppliedState();  // the lists and decorations changed colour, width and stipple
     if (status != ddzOk) {
         userAbort(kOperation, __LINE__);
         return status == ddzOutOfMemory ? status : ddzUserAbort;
     }
+    return ddzOk;
+}
+
+int ddzMainViewport::CullScope() {
+    int scope = dvi_ePROCESS_ALL;
+    if (preprocessListChanged_ || traversalArraysInvalidated_ || segmentTransformChanged_) {
+        frameCounter_ = 0;
+    } else if (frameCounter_ < framePeriod_) {
+        scope = dvi_ePROCESS_CULLED;
+        ++frameCounter_;
+    } else {
+        scope = dvi_ePROCESS_FRAME_N;
+        frameCounter_ = 0;
+    }
+    bool overridden = false;
+    int override = 0;
+    if (culler_ && culler_->TakeScopeOverride(&overridden, &override) == ddzOk && overridden) scope = override;
+    if (triadOnly_) scope = dvi_ePROCESS_NONE;
+    preprocessListChanged_ = traversalArraysInvalidated_ = segmentTransformChanged_ = false;
+    return scope;
+}
+
+// Draws every area array so that the depth buffer holds the scene before the culler tests.
+int ddzMainViewport::SeedScene() {
+    if (GenerateTraversalArrays() != ddzOk) return userAbort("ddzMainViewport::SeedScene", __LINE__);
+    const int mask = areaArrayMask_;
+    areaArrayMask_ = 7;
+    const int status = Render3DAreaArrays();
+    areaArrayMask_ = mask;
+    return status == ddzOk ? ddzOk : userAbort("ddzMainViewport::SeedScene", __LINE__);
+}
+
+int ddzMainViewport::CullAreaList() {
+    constexpr const char* kOperation = "ddzMainViewport::CullAreaList";
+    const int scope = CullScope();
+    if (scope == dvi_ePROCESS_NONE) return ddzOk;
+    int seed = dvi_eDO_NOTHING;
+    if (culler_->Start(&volume_, scope, &seed) != ddzOk) return userAbort(kOperation, __LINE__);
+    if (seed == dvi_eSEED_SCENE && SeedScene() != ddzOk) return userAbort(kOperation, __LINE__);
+    for (Segment* s = preprocessHead_; s; s = s->noPreprocessNext) {
+        if (!(s->Flags() & Segment::kVisible)) continue;
+        int status = ddzOk;
+        if (seed != dvi_eDO_NOTHING) status = culler_->TestVisibility(s);
+        else if (scope == dvi_ePROCESS_FRAME_N || scope == dvi_ePROCESS_ALL) status = culler_->CountSegment(s);
+        if (status != ddzOk) return userAbort(kOperation, __LINE__);
+    }
+    int mask = areaArrayMask_;
+    if (culler_->End(&mask) != ddzOk) return userAbort(kOperation, __LINE__);
+    areaArrayMask_ = mask & 7;
+    if (mask & dviRegenerateHiddenLine) hiddenLine_.valid = false;
+    if (mask & dviRegenerateShaded) shaded_.valid = false;
+    if (mask & dviRegenerateHiddenOver) hiddenOver_.valid = false;
     return ddzOk;
 }
 

@@ -192,29 +192,28 @@ int ddzPhysicalDeviceSegment::CloseSegment() {
         if ((flags_ & kHasOutline) && displayLists_->OpenDisplayList(outlineList_) == ddzOk) {
             ddzDLReset();
             ddzInvalidateAttributeCache();
-            if (buffer->EmptyPolylineBuffer(1) != ddzOk) report("Error emptying outline buffer.");
+            if (dvisiEmptyPolylineBuffer(buffer, 1) != ddzOk) report("Error emptying outline buffer.");
             closeCompiling(outlineSize_);
-            buffer->ClearOutlineDrawing();
+            ddzAttributes().outlineDrawing = false;
         }
         if ((flags_ & kHasLine) && displayLists_->OpenDisplayList(lineList_) == ddzOk) {
             ddzDLReset();
             ddzInvalidateAttributeCache();
-            if (buffer->EmptyPolylineBuffer(0) != ddzOk) report("Error emptying line buffer.");
-            if (buffer->EmptyTextBuffer() != ddzOk) report("Error emptying text buffer.");
-            if (buffer->EmptyPolymarkerBuffer() != ddzOk) report("Error emptying marker buffer.");
+            if (dvisiEmptyPolylineBuffer(buffer, 0) != ddzOk) report("Error emptying line buffer.");
+            if (dvisiEmptyTextBuffer(buffer) != ddzOk) report("Error emptying text buffer.");
+            if (dvisiEmptyPolymarkerBuffer(buffer) != ddzOk) report("Error emptying marker buffer.");
             closeCompiling(lineSize_);
         }
-        if (buffer->Reinitialize(false) != ddzOk) report("Error reinitializing primitive buffer.");
+        if (buffer->ReInitialize(false) != ddzOk) report("Error reinitializing primitive buffer.");
     }
 
-    bool cciActive = false;
-    int cciMode = 1;
+    dviCCIControls cci;
     if (Dimension() == 3) {
-        if (auto* main = dynamic_cast<dviIMainViewport*>(viewport_)) main->GetCCIControls(&cciActive, &cciMode);
+        if (auto* main = dynamic_cast<dviIMainViewport*>(viewport_)) main->GetCCIControls(&cci);
     }
     int displayType = Wireframe;
     if (viewport_) viewport_->QueryDisplayType(&displayType);
-    if (BuildSegmentList(displayType, cciActive, cciMode) != ddzOk) return userAbort(kOperation, __LINE__);
+    if (BuildSegmentList(displayType, cci.on, cci.type) != ddzOk) return userAbort(kOperation, __LINE__);
     return ddzOk;
 }
 

@@ -25,7 +25,7 @@ void vertex(int dimension, const float* points, int i) {
 
 }  // namespace
 
-int ddzPolyline::AddPolyline(int dimension, int count, const float* points, int* colourMaterialOn) {
+int ddzPolyline::PreparePolyline(int* colourMaterialOn) {
     ddzApplyAttributes(1);
     if (colourMaterialOn && *colourMaterialOn != 0) {
         va_Dump(true);
@@ -33,6 +33,11 @@ int ddzPolyline::AddPolyline(int dimension, int count, const float* points, int*
         ddzDLCountState(ddzDLState::EnableDisable);
         *colourMaterialOn = 0;
     }
+    return ddzOk;
+}
+
+int ddzPolyline::AddPolyline(int dimension, int count, const float* points, int* colourMaterialOn) {
+    PreparePolyline(colourMaterialOn);
     const int status = GeneratePolyline(dimension, count, points);
     if (status != ddzOk) {
         dderrorSet("ddzPolyline::AddPolyline", 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
@@ -84,8 +89,13 @@ int ddzPolyline::GeneratePolyline(int dimension, int count, const float* points)
     return ddzOk;
 }
 
-int ddzFilledPolygon::AddFilledPolygon(int count, const float* points) {
+int ddzFilledPolygon::PrepareFilledPolygon() {
     ddzApplyAttributes(6);
+    return ddzOk;
+}
+
+int ddzFilledPolygon::AddFilledPolygon(int count, const float* points) {
+    PrepareFilledPolygon();
     if (GenerateFilledPolygon(count, points) != ddzOk) {
         dderrorSet("ddzFilledPolygon::AddFilledPolygon", 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
         return ddzUserAbort;

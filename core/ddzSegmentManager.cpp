@@ -6,6 +6,7 @@
 #include "ddzVertexArrays.h"
 #include "dviIDisplayListManager.h"
 #include "dviIPrimitiveBuffer.h"
+#include "dviPrimitiveBuffer.h"
 #include "dviIViewport.h"
 #include "dviTypes.h"
 #include "dviViewportManager.h"
@@ -175,6 +176,7 @@ int ddzSegmentManager::CloseSegment() {
     va_End();  // what was collected is drawn into the segment's open list
     const int status = currentSegment_->CloseSegment();
     endCompilation();  // a failed close leaves no list open either
+    if (status != ddzOk && thePrimitiveBuffer) thePrimitiveBuffer->ReInitialize(false);  // nor a full buffer
     state_ &= ~kOpen;
     currentId_ = kNoSegment;
     applyPendingTransforms();
@@ -185,6 +187,10 @@ void ddzSegmentManager::abandonOpenSegment() {
     if (!(state_ & kOpen)) return;
     va_Abandon();
     endCompilation();
+    // What the segment collected goes with it: the next segment starts with an empty buffer.
+    if (thePrimitiveBuffer && thePrimitiveBuffer->ReInitialize(false) != ddzOk) {
+        userAbort("ddzSegmentManager::ReInitializePrimitiveBuffer", __LINE__);
+    }
     state_ &= ~(kOpen | kContributed);
     currentId_ = kNoSegment;
 }
@@ -358,6 +364,10 @@ int ddzSegmentManager::deleteAll(int mode) {
 int ddzSegmentManager::DeleteAllForNewModelFile() { return deleteAll(1); }
 int ddzSegmentManager::DeleteAllForRedisplay() { return deleteAll(0); }
 
+int ddzSegmentManager::CreatePrimitiveBuffer(dviIPrimitiveBuffer** out) {
+    return CreatePrimitiveBuffer(new dviPrimitiveBuffer, out);
+}
+
 int ddzSegmentManager::CreatePrimitiveBuffer(dviIPrimitiveBuffer* buffer, dviIPrimitiveBuffer** out) {
     *out = nullptr;
     if (thePrimitiveBuffer) DeletePrimitiveBuffer();
@@ -379,7 +389,7 @@ int ddzSegmentManager::DeletePrimitiveBuffer() {
 int ddzSegmentManager::ReInitializePrimitiveBuffer(bool flag) {
     constexpr const char* kOperation = "ddzSegmentManager::ReInitializePrimitiveBuffer";
     if (!thePrimitiveBuffer) return report(kOperation, __LINE__, "Primitive buffer has not been created yet.");
-    if (thePrimitiveBuffer->Reinitialize(flag) != ddzOk) return userAbort(kOperation, __LINE__);
+    if (thePrimitiveBuffer->ReInitialize(flag) != ddzOk) return userAbort(kOperation, __LINE__);
     return ddzOk;
 }
 

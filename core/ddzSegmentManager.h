@@ -46,7 +46,10 @@ public:
 
     //! Destroys the one manager; 2 when there is none.
     static int Terminate();
-    //! Installs a primitive buffer (replacing any); buffer mode follows it from the next context.
+    //! Creates the primitive buffer (replacing any); buffer mode follows it from the next context.
+    //! -1 when it could not be allocated (reported as fatal first).
+    static int CreatePrimitiveBuffer(dviIPrimitiveBuffer** out);
+    //! Installs a buffer made elsewhere (the manager deletes it); null counts as a failed allocation.
     static int CreatePrimitiveBuffer(dviIPrimitiveBuffer* buffer, dviIPrimitiveBuffer** out);
     static int DeletePrimitiveBuffer();
     static int ReInitializePrimitiveBuffer(bool flag);

@@ -3,6 +3,8 @@
 // are ddz2DViewport, the 3D viewport is ddzMainViewport.
 #pragma once
 
+#include "dviCCIControls.h"
+
 #include <cstdint>
 
 class ddzPhysicalDeviceSegment;
@@ -54,8 +56,13 @@ public:
 class dviIMainViewport {
 public:
     virtual ~dviIMainViewport() = default;
-    //! Whether clipping/capping/interference is active, and its mode (1..3).
-    virtual int GetCCIControls(bool* active, int* mode) = 0;
+    //! The clipping/capping/interference controls.
+    virtual int GetCCIControls(dviCCIControls* controls) = 0;
+    //! Stores the controls; changed when the picture must be drawn again.
+    virtual int SetCCIControls(const dviCCIControls& controls, bool* changed) = 0;
+    //! The three plane records (origin, normal), 18 floats.
+    virtual int GetCCIPlaneVectors(float* vectors) = 0;
+    virtual int SetCCIPlaneVectors(const float* vectors, bool* changed) = 0;
     //! Adds a segment's box and complexity to the viewport's bounding volume.
     virtual int IncrementBoundingVolume(ddzPhysicalDeviceSegment* segment) = 0;
     //! The 3D arrays of one stereo eye, into the current buffer, under the projection set for it.

@@ -51,6 +51,22 @@ int dvisiDeleteAllForRedisplay();
 //! The dimension and viewport (-1..4) new segments are made for.
 int dvisiSetCurrentContext(int dimension, int viewportId);
 int dvisiSetSegmentVisibility(int id, bool visible);
+//! empty = false first; then whether segment id holds nothing.
+int dvisiQuerySegmentEmpty(int id, bool* empty);
+int dvisiSetSegmentMixedModeDisplayType(int type);
+int dvisiModifySegmentDisplayType(int id, int type);
+
+// ---- Animation
+//! Shows an animation frame's segment in its viewport, alone when exclusive is exactly 1, beside the
+//! frames on show otherwise, and brings it to the screen (the overlay with a plain swap).
+//! 2 for a bad id, a missing or deleted segment or a segment without viewport; -1 when a layer failed.
+int dvisiPostAnimationSegment(int exclusive, int id);
+//! Detaches an animation frame's segment (fully when unlink is non-zero, else repairing the list
+//! heads only), then deletes it. 2 for a bad id or a missing segment or viewport; -1 when a layer failed.
+int dvisiDeleteAnimationSegment(int unlink, int id);
+//! The viewport manager's culling processing status; id (-1..4) is checked and selects nothing.
+int dvisiSetCullingProcessingStatus(int id, bool on);
+int dvisiQueryCullingProcessingStatus(int id, bool* on);
 
 // ---- Viewports
 //! A 2D (or, with the two host values, main) viewport under id 0..4, cleared to its background.
@@ -83,6 +99,24 @@ int dvisiSetSyncMode(int id, bool highlight, bool halo);
 int dvisiSetAmbientLight(int id, const float* colour);
 int dvisiSetModelSpaceRelativeFactor(int id, float factor);
 int dvisiSetCullerDiagnostic(int diagnostic, int id);
+
+// Clipping, capping and interference (the control word's layout is in dvisiCCI.cpp).
+struct dviCCIControls;
+int32_t dvisiPackCCIControls(const dviCCIControls& controls);
+void dvisiUnpackCCIControls(int32_t word, dviCCIControls* controls);
+int dvisiQueryCCISwitch(int id, bool* on);
+//! The clip motion: 2 moves the planes in model coordinates, anything else along the screen.
+int dvisiQueryCCIClipMotion(int id, int* value);
+//! Writes nothing for the overlay, an empty slot or a 2D viewport.
+int dvisiQueryCCIControls(int id, int32_t* word);
+int dvisiQueryCCIPlaneVectors(int id, float* vectors);
+//! further: clip mode, clip motion, show axes, use segment colours; points: origin, A, B (nine floats).
+int dvisiSetCCIControls(int id, int32_t word, int32_t capColour, int32_t interferenceColour, const int32_t* further,
+                        const float* points, bool* changed);
+int dvisiSetCCISwitch(int id, int on, bool* changed);
+int dvisiSetCCIActivePlane(int id, int plane, int state, bool* changed);
+int dvisiSetCCIInvertedPlane(int id, int plane, int state, bool* changed);
+int dvisiSetCCIPlaneVectors(int id, const float* vectors, bool* changed);
 int dvisiPushStateRenderer(uint32_t mask);
 int dvisiPopStateRenderer();
 int dvisiSetZBufferRenderer(bool on);
@@ -146,3 +180,8 @@ int dvisiAddPrimitiveToSegment(int kind);
 int dvisipolymarker(const int32_t* ints, const float* reals, int markerType, int dimension, int font, int32_t colour);
 //! 3D text: ints[0] characters of the host string at ints + 1, at the point reals; drawn in a 3D context.
 int dvisitext(const int32_t* ints, const float* reals, int font, int32_t colour);
+//! While a 3D segment collects in the primitive buffer, what it collects from now on is stamped with
+//! the transform display list (negative: none); -1 when the buffer refused it.
+int dvisiSetBufferModeTransform(int displayList);
+//! Empties the primitive buffer (flag: the host's mode); 2 without a buffer is reported, -1 returned.
+int dvisiReIntializePrimitiveBuffer(bool flag);

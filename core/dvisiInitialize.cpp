@@ -3,6 +3,7 @@
 
 #include "dderr.h"
 #include "ddzDeviceSettings.h"
+#include "ddzLights.h"
 #include "ddzRendererOGL.h"
 #include "ddzAreaPrimitive.h"
 #include "ddzBufferManager.h"
@@ -15,6 +16,7 @@
 #include "dvisiGenerators.h"
 #include "ddzSegmentManager.h"
 #include "dviDisplayListManager.h"
+#include "dviIPrimitiveBuffer.h"
 #include "pelk.h"
 
 #include <new>
@@ -77,7 +79,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         dderrorSet(kInitialize, 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
         return ddzUserAbort;
     }
-    core.renderer = createIn<ddzRendererOGL>(*core.area, ddzSettings().infoLevel != 0);
+    core.renderer = createIn<ddzRendererOGL>(*core.area, ddzSettings().infoLevel != 0, &ddzLights());
     if (!core.renderer) {
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating OGL renderer");
         return ddzOutOfMemory;
@@ -93,6 +95,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating buffer manager");
         return ddzOutOfMemory;
     }
+    for (int set = 0; set < ddzLightTable::kSets; ++set) ddzLights().Reset(set);  // a new device has no lights yet
     va_QueryInit();
     const bool vertexArrays = va_State().enabled;
     const int lineStripMinimum = ddzSettings().lineStripMinimum;
@@ -116,9 +119,15 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
             return ddzOutOfMemory;
         }
     }
+    dvisiSetPrimitiveBufferGenerators(core.polyline, core.filledPolygon);
     ddzAreaStateOf() = ddzAreaState{};
     ddzResetPipeline();  // the display-control lists start as the open compiles them
     ddzResetViews();
+    dviIPrimitiveBuffer* buffer = nullptr;
+    if (ddzSegmentManager::CreatePrimitiveBuffer(&buffer) != ddzOk) {
+        dderrorSet(kInitialize, 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
+        return ddzUserAbort;
+    }
     return ddzOk;
 }
 
@@ -133,6 +142,9 @@ int dvisiTerminate() {
             dderrorSet("dvisiTerminate", 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
         }
     }
+    if (const int status = ddzSegmentManager::DeletePrimitiveBuffer(); status != ddzOk) {
+        dderrorSet("dvisiTerminate", 1, status, nullptr, __LINE__, "Error deleting primitive buffer");
+    }
     ddzPhysicalDeviceSegment::SetDisplayListManager(nullptr);
     dvisiForgetViewports();
     va_Reset();
@@ -143,6 +155,7 @@ int dvisiTerminate() {
     destroyIn(*core.area, core.triStrip);
     destroyIn(*core.area, core.areaUtility);
     destroyIn(*core.area, core.filledPolygon);
+    dvisiSetPrimitiveBufferGenerators(nullptr, nullptr);
     core.area->~masVariable();
     orban_free(core.area);
     core.area = nullptr;

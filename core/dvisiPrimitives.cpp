@@ -13,6 +13,10 @@
 #include "dvisiGenerators.h"
 #include "ddzMarkers.h"
 #include "ddzText.h"
+#include "ddzSegmentManager.h"
+#include "dviIPrimitiveBuffer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +84,38 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
     return ddzOk;
 }
 
+// The buffer while the open segment collects its lines, outlines, text and markers there (a 3D
+// segment opened in buffer mode: its open list is its area list); null when they are compiled as they come.
+dviIPrimitiveBufferWriter* collectingBuffer(ddzPhysicalDeviceSegment** openSegment = nullptr) {
+    dviIPrimitiveBuffer* buffer = dviCurrentPrimitiveBuffer();
+    dviISegmentManager* segments = dvisiSegmentManager();
+    if (!buffer || !segments) return nullptr;
+    bool isOpen = false;
+    segments->SegmentIsOpen(&isOpen);
+    ddzPhysicalDeviceSegment* open = nullptr;
+    if (isOpen) segments->GetCurrentSegment(&open);
+    if (!open || !(open->Flags() & ddzPhysicalDeviceSegment::kBufferMode)) return nullptr;
+    if (openSegment) *openSegment = open;
+    return buffer;
+}
+
+// A refusal of the buffer: -1, or 1 when memory ran out (the display is being aborted).
+int bufferingFailure(const char* function, int line, const char* message, int status) {
+    report(function, line, message, ddzUserAbort);
+    return status == ddzOutOfMemory ? ddzOutOfMemory : ddzUserAbort;
+}
+
+// Outlines the segment could never show: a fixed shaded viewport, or a mixed display that draws the segment shaded.
+bool outlineNeverShown(const ddzPhysicalDeviceSegment& open) {
+    dviIViewport* viewport = dvisiSegmentManager()->CurrentViewport();
+    if (!viewport) return false;
+    int type = Wireframe;
+    bool switchable = true;
+    viewport->QueryDisplayType(&type);
+    viewport->QuerySwitchable(&switchable);
+    return (!switchable && type == Shaded) || ((type == MixedShaded || type == MixedHiddenOver) && open.MixedType() == 3);
+}
+
 // Marking is idempotent: once a segment is enough (the memory is forgotten when a list opens).
 int markArea(const char* function, int line, const char* failure, int status) {
     if (status != ddzOk) return report(function, line, failure, ddzUserAbort);
@@ -133,12 +169,30 @@ int dvisi2dpolygon(const int32_t* ints, int fillStyle, int edgeFlag, const float
     return ddzOk;
 }
 
-int dvisipolyline(const int32_t* ints, const float* reals, int32_t, int, float) {
+int dvisipolyline(const int32_t* ints, const float* reals, int32_t colour, int lineType, float lineWidth) {
     constexpr const char* kFunction = "dvisipolyline";
+    const int count = ints ? ints[0] : 0;
+    ddzPhysicalDeviceSegment* open = nullptr;
+    if (dviIPrimitiveBufferWriter* buffer = collectingBuffer(&open)) {
+        // Lines drawn under the area-edge attributes (kind 7) are the outlines of the areas.
+        const bool outline = ddzAttributes().currentKind == 7;
+        if (outline && outlineNeverShown(*open)) return ddzOk;
+        const int status = outline ? buffer->AddOutline(count, reals, colour, lineType, lineWidth)
+                                   : buffer->AddLine(count, reals, colour, lineType, lineWidth, false);
+        if (status != ddzOk) return bufferingFailure(kFunction, __LINE__, outline ? "Error buffering outline" : "Error buffering line", status);
+        // As the polyline generator gives them: points that do not extend the volume, one attribute each.
+        dvisiSegmentManager()->AddVerticesToBoundingVolume(reals, count, false, 1);
+        if (dvisiAddPrimitiveToSegment(outline ? dviOutlinePrimitive : dviLinePrimitive) != ddzOk) {
+            return report(kFunction, __LINE__,
+                          outline ? "Error setting segment contains outline data flag" : "Error setting segment contains line data flag",
+                          ddzUserAbort);
+        }
+        return ddzOk;
+    }
     ddzIPolyline* generator = dvisiPolylineGenerator();
     int colourMaterial = ddzAreaStateOf().colourMaterialOn;
     const int dimension = currentDimension() == 2 ? 2 : 3;
-    const int status = generator ? generator->AddPolyline(dimension, ints[0], reals, &colourMaterial) : ddzError;
+    const int status = generator ? generator->AddPolyline(dimension, count, reals, &colourMaterial) : ddzError;
     ddzAreaStateOf().colourMaterialOn = colourMaterial;  // a refused polyline may have switched it already
     if (status != ddzOk) return report(kFunction, __LINE__, "Error adding polyline", ddzUserAbort);
     if (dvisiAddPrimitiveToSegment(dviLinePrimitive) != ddzOk) {
@@ -147,11 +201,19 @@ int dvisipolyline(const int32_t* ints, const float* reals, int32_t, int, float) 
     return ddzOk;
 }
 
-int dvisifilledpolygon(const int32_t* ints, const float* reals, int32_t) {
+int dvisifilledpolygon(const int32_t* ints, const float* reals, int32_t colour) {
     constexpr const char* kFunction = "dvisifilledpolygon";
-    ddzIFilledPolygon* generator = dvisiFilledPolygonGenerator();
-    if (!generator || generator->AddFilledPolygon(ints[0], reals) != ddzOk) {
-        return report(kFunction, __LINE__, "Error adding filled polygon", ddzUserAbort);
+    const int count = ints ? ints[0] : 0;
+    if (dviIPrimitiveBufferWriter* buffer = collectingBuffer()) {
+        // Only the colour and the fill flag matter to a filled record; one style and weight let them share attributes.
+        if (const int status = buffer->AddLine(count, reals, colour, 1, 1.0f, true); status != ddzOk) {
+            return bufferingFailure(kFunction, __LINE__, "Error buffering line", status);
+        }
+    } else {
+        ddzIFilledPolygon* generator = dvisiFilledPolygonGenerator();
+        if (!generator || generator->AddFilledPolygon(count, reals) != ddzOk) {
+            return report(kFunction, __LINE__, "Error adding filled polygon", ddzUserAbort);
+        }
     }
     if (dvisiAddPrimitiveToSegment(dviLinePrimitive) != ddzOk) {
         return report(kFunction, __LINE__, "Error setting segment contains line data flag", ddzUserAbort);
@@ -159,13 +221,62 @@ int dvisifilledpolygon(const int32_t* ints, const float* reals, int32_t) {
     return ddzOk;
 }
 
-int dvisipolymarker(const int32_t* ints, const float* reals, int markerType, int dimension, int, int32_t) {
-    ddzDrawMarkers(ints[0], reals, markerType, dimension);
+int dvisipolymarker(const int32_t* ints, const float* reals, int markerType, int dimension, int font, int32_t colour) {
+    const int count = ints ? ints[0] : 0;
+    dviIPrimitiveBufferWriter* buffer = collectingBuffer();
+    if (!buffer) {
+        ddzDrawMarkers(count, reals, markerType, dimension);
+        return ddzOk;
+    }
+    int status = ddzOk;
+    if (dimension >= 3 || !reals || count <= 0) {
+        status = buffer->AddPolymarker(markerType, count, reals, font, colour);
+    } else {
+        // The buffer holds 3D points: plane points are taken at z = 0, a batch at a time.
+        constexpr int kBatch = 100;
+        float points[3 * kBatch];
+        for (int first = 0; first < count && status == ddzOk; first += kBatch) {
+            const int n = std::min(kBatch, count - first);
+            for (int i = 0; i < n; ++i) {
+                points[3 * i] = reals[2 * (first + i)];
+                points[3 * i + 1] = reals[2 * (first + i) + 1];
+                points[3 * i + 2] = 0.0f;
+            }
+            status = buffer->AddPolymarker(markerType, n, points, font, colour);
+        }
+    }
+    if (status != ddzOk) return bufferingFailure("dvisipolymarker", __LINE__, "Error buffering line", status);
     return ddzOk;
 }
 
-int dvisitext(const int32_t* ints, const float* reals, int, int32_t) {
+int dvisitext(const int32_t* ints, const float* reals, int font, int32_t colour) {
+    if (dviIPrimitiveBufferWriter* buffer = collectingBuffer()) {
+        // Text drawing shows at most kMaxTextCharacters characters: no more are kept.
+        const int length = ints ? std::min(ints[0], kMaxTextCharacters) : 0;
+        const char* text = ints ? reinterpret_cast<const char*>(ints + 1) : nullptr;
+        int32_t codes[kMaxTextCharacters];
+        for (int i = 0; i < length; ++i) codes[i] = static_cast<unsigned char>(text[i]);
+        if (const int status = buffer->AddText(length, text ? codes : nullptr, reals, font, colour); status != ddzOk) {
+            return bufferingFailure("dvisitext", __LINE__, "Error buffering text", status);
+        }
+        return ddzOk;
+    }
     if (!ints || !reals) return ddzOk;
     if (currentDimension() == 3) ddzDrawString(ints[0], reinterpret_cast<const char*>(ints + 1), reals, 3);
+    return ddzOk;
+}
+
+int dvisiSetBufferModeTransform(int displayList) {
+    dviIPrimitiveBufferWriter* buffer = collectingBuffer();
+    if (buffer && buffer->SetBufferModeTransform(displayList) != ddzOk) {
+        return report("dvisiSetBufferModeTransform", __LINE__, "Error setting current modeling Xform", ddzUserAbort);
+    }
+    return ddzOk;
+}
+
+int dvisiReIntializePrimitiveBuffer(bool flag) {
+    if (ddzSegmentManager::ReInitializePrimitiveBuffer(flag) != ddzOk) {
+        return report("dvisiReIntializePrimitiveBuffer", __LINE__, "User Abort Detected", ddzUserAbort);
+    }
     return ddzOk;
 }

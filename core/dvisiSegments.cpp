@@ -187,6 +187,32 @@ int dvisiSetCurrentContext(int dimension, int viewportId) {
     return ddzOk;
 }
 
+int dvisiQuerySegmentEmpty(int id, bool* empty) {
+    constexpr const char* kFunction = "dvisiQuerySegmentEmpty";
+    if (empty) *empty = false;
+    dviISegmentManager* segments = segmentsOr(kFunction, __LINE__);
+    if (!segments) return ddzError;
+    if (id < 0) return badSegmentId(kFunction, __LINE__);
+    if (!empty) return report(kFunction, __LINE__, "Invalid output pointer");
+    segments->QuerySegmentEmpty(id, empty);
+    return ddzOk;
+}
+
+int dvisiSetSegmentMixedModeDisplayType(int type) {
+    dviISegmentManager* segments = segmentsOr("dvisiSetSegmentMixedModeDisplayType", __LINE__);
+    if (!segments) return ddzError;
+    return segments->SetSegmentMixedModeDisplayType(type);
+}
+
+int dvisiModifySegmentDisplayType(int id, int type) {
+    constexpr const char* kFunction = "dvisiModifySegmentDisplayType";
+    dviISegmentManager* segments = segmentsOr(kFunction, __LINE__);
+    if (!segments) return ddzError;
+    if (id < 0) return badSegmentId(kFunction, __LINE__);
+    if (segments->ModifySegmentDisplayType(id, type) != ddzOk) return userAbort(kFunction, __LINE__);
+    return ddzOk;
+}
+
 int dvisiSetSegmentVisibility(int id, bool visible) {
     constexpr const char* kFunction = "dvisiSetSegmentVisibility";
     dviISegmentManager* segments = segmentsOr(kFunction, __LINE__);

@@ -7,6 +7,7 @@
 #include "ddzBufferManager.h"
 #include "ddzMainViewport.h"
 #include "dviIDisplayListManager.h"
+#include "dviIPrimitiveBuffer.h"
 #include "dviIRenderer.h"
 #include "dviISegmentManager.h"
 #include "dviTypes.h"
@@ -90,8 +91,16 @@ int createRegular(const char* function, int id, const ddzViewportGeometry& g, in
 int dvisiCreate2DViewport(int id, int x, int y, int width, int height, float red, float green, float blue, double left,
                           double right, double bottom, double top, int displayType, int hiddenOverColour, int switchable) {
     const ddzViewportGeometry g = geometryOf(x, y, width, height, red, green, blue, left, right, bottom, top);
-    return createRegular("dvisiCreate2DViewport", id, g, displayType, hiddenOverColour, switchable,
-                         [&](dviViewportManager* m, dviIViewport** v) { return m->Create2DViewport(id, g, dvisiRenderer(), v); });
+    const int status = createRegular("dvisiCreate2DViewport", id, g, displayType, hiddenOverColour, switchable,
+                                     [&](dviViewportManager* m, dviIViewport** v) { return m->Create2DViewport(id, g, dvisiRenderer(), v); });
+    if (status != ddzOk) return status;
+    // 2D segments never collect: the buffer is emptied, but not under an open segment that collects in it.
+    bool open = false;
+    if (dviISegmentManager* segments = dvisiSegmentManager()) segments->SegmentIsOpen(&open);
+    if (dviCurrentPrimitiveBuffer() && !open && dvisiReIntializePrimitiveBuffer(true) != ddzOk) {
+        return userAbort("dvisiCreate2DViewport", __LINE__);
+    }
+    return ddzOk;
 }
 
 // The two host values of a 3D viewport are its decoration flags and its default cap size.

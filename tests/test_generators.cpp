@@ -351,8 +351,9 @@ TEST_F(Markers, TwoDimensionalShapesAreTheHostsAndPointsAreOurs) {
 // glBegin: a run ends at a state change, at anything else drawn and at the close,
 // and the picture is the one of a triangle a primitive.
 TEST_F(Generators, SameStateTrianglesOfASegmentShareOneBegin) {
-    dviIPrimitiveBuffer* buffer = nullptr;
-    ddzSegmentManager::CreatePrimitiveBuffer(new EmptyPrimitiveBuffer, &buffer);
+    // A wireframe viewport collects nothing in the primitive buffer: the line is compiled where it
+    // comes, between the triangle runs (the triangles, of direct colours, are drawn unlit there).
+    viewport.displayType = Wireframe;
     segments()->SetCurrentContext(3, &viewport);
     grdd_c.fill_style = 1;  // the fill colour, not the line colour, is the triangles' colour
     auto triangles = [](int count, int32_t colour, float y) {

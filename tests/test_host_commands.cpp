@@ -4,6 +4,7 @@
 #include "dderr.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
+#include "ddzTextureDefaults.h"
 #include "ddzViewportCommands.h"
 #include "dvisi.h"
 #include "dviIViewport.h"
@@ -11,6 +12,7 @@
 #include "pelk_test.h"
 #include "window_capture.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -152,6 +154,98 @@ TEST_F(HostCommands, DisplayTypeSwitchAndItsState) {
     command(1, 20, {7, 3, 0});  // not a host viewport
     ASSERT_GE(dderrCount(), 1);
     EXPECT_STREQ(dderrFirst()->message, "Invalid viewport identifier");
+}
+
+// Class 5 code 11 answers in ints[0] whether a segment holds nothing; code 13 checks its type.
+TEST_F(HostCommands, SegmentEmptyQueryAndDisplayTypeModification) {
+    command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 0.5f, 0.5f});
+    command(1, 7, {1, 2});
+    command(5, 1, {0, 0, 0});
+    command(5, 2, {0});
+    command(5, 1, {1, 0, 0});
+    command(2, 1, {2}, {0.1f, 0.1f, 0.2f, 0.2f});
+    command(5, 2, {0});
+    auto isEmpty = [](int segment) {
+        std::vector<int32_t> ints(16, 0);
+        ints[0] = segment;
+        int32_t c = 5, code = 11;
+        ddzCommand(&c, &code, ints.data(), nullptr);
+        return ints[0];
+    };
+    EXPECT_EQ(isEmpty(0), 1);
+    EXPECT_EQ(isEmpty(1), 0);
+    ASSERT_EQ(dderrCount(), 0) << dderrFirst()->message;
+    EXPECT_EQ(isEmpty(-4), 0);
+    ASSERT_GE(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "Invalid physical device segment identifier");
+    dderrClearList();
+    command(5, 13, {1, 9});
+    ASSERT_GE(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "Invalid display type");
+}
+
+// Views the host may send by mistake: drawn or refused, never an OpenGL error or a crash.
+TEST_F(HostCommands, BadViewsLeaveNoOpenGLError) {
+    command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 0.5f, 0.5f});
+    command(10, 1, {1, 0}, {0, 0, 1, 1.0f});
+    command(1, 7, {1, 3});
+    command(5, 1, {0, 0, 0});
+    command(2, 1, {2}, {-1, -1, 1, 1});
+    command(5, 2, {0});
+    struct Case {
+        const char* name;
+        int projection;
+        float halfHeight, orientationScale, centre, angle;
+        const char* report;  // expected first report, or null
+    };
+    const Case cases[] = {
+        {"NaN half-height", 0, NAN, 1, 0, 1, nullptr},
+        {"zero half-height", 1, 0, 1, 0, 0.5f, nullptr},
+        {"singular orientation", 0, 5, 0, 0, 1, "Invalid view orientation"},
+        {"infinite centre", 0, 5, 1, INFINITY, 1, nullptr},
+        {"perspective of 180 degrees", 1, 5, 1, 0, 3.1416f, nullptr},
+        {"negative angle", 1, 5, 1, 0, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        dderrClearList();
+        std::vector<float> r(18, 0.0f);
+        r[0] = c.centre;
+        r[3] = r[7] = r[11] = c.orientationScale;
+        r[12] = c.halfHeight;
+        r[13] = r[14] = 10;
+        r[15] = c.angle;
+        command(10, 3, {1, 1, c.projection, 0}, r);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+        if (c.report) {
+            ASSERT_GE(dderrCount(), 1) << c.name;
+            EXPECT_STREQ(dderrFirst()->message, c.report) << c.name;
+        } else {
+            EXPECT_EQ(dderrCount(), 0) << c.name << ": " << (dderrFirst() ? dderrFirst()->message : "");
+        }
+    }
+    // A viewport of no height is kept, and renders nothing.
+    dderrClearList();
+    command(1, 5, {2, 0x000000, 0, 0, 1}, {0.1f, 0.2f, 0.3f, 0.2f});
+    command(1, 8, {2});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Class 1 code 1 reads the texture defaults from the environment; an unknown enumerant is kept, with a trace.
+TEST_F(HostCommands, TextureDefaultsFromTheEnvironment) {
+    EXPECT_EQ(ddzTextures().minification, GL_NEAREST_MIPMAP_LINEAR);
+    setenv("KOVA_OGL_TEX_MIN_FILTER", "9729", 1);  // GL_LINEAR
+    setenv("KOVA_OGL_TEX_WRAP_S", "0x1234", 1);
+    testing::internal::CaptureStdout();
+    command(1, 1, {});
+    const std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("KOVA_OGL_TEX_MIN_FILTER");
+    unsetenv("KOVA_OGL_TEX_WRAP_S");
+    EXPECT_EQ(ddzTextures().minification, GL_LINEAR);
+    EXPECT_EQ(ddzTextures().wrapS, 0x1234);
+    EXPECT_EQ(ddzTextures().wrapT, GL_REPEAT);
+    EXPECT_NE(out.find("unknown value 4660 (0x1234)\n\tgood luck!"), std::string::npos) << out;
+    command(1, 1, {});
+    EXPECT_EQ(ddzTextures().wrapS, GL_REPEAT);
 }
 
 // A negative id makes the overlay over the whole window current, in 2D.

@@ -56,9 +56,7 @@ protected:
         if (vertexArrays) setenv("KOVA_IBM_VA_ENABLED", "1", 1);
         ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
         ASSERT_EQ(va_State().enabled, vertexArrays);
-        dviIPrimitiveBuffer* buffer = nullptr;
-        ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
-        segments()->SetCurrentContext(3, &viewport);
+        segments()->SetCurrentContext(3, &viewport);  // shaded: lines collect in the primitive buffer
         testsupport::projectOntoPixels(kSize, kSize, 10);
         glEnable(GL_LIGHT0);
         ddzAttributes() = ddzAttributeState{};
@@ -226,7 +224,7 @@ TEST_F(CompiledSegments, PictureDoesNotDependOnThePredecessor) {
             red += (p & 0xFFFF) == 0 && p != 0;  // lit by its own material
             drawn += p != 0;
         }
-        // Lines and polygons share the area list while no primitive buffer collects them: lit too.
+        // The lines and the filled polygon come from the primitive buffer into the line list, unlit.
         EXPECT_GT(red, 200);
         EXPECT_GT(drawn, 300);
         for (const Predecessor& p : kPredecessors) {
@@ -277,6 +275,8 @@ TEST_F(CompiledSegments, CollectedSequencesDrawAsOnThePlainPath) {
 // follows, so the next colour-material area switches it on again.
 TEST_F(CompiledSegments, RefusedPolylineLeavesTheColourMaterialMemoryTrue) {
     start(false);
+    viewport.displayType = Wireframe;  // compiled as it comes, not collected in the primitive buffer
+    segments()->SetCurrentContext(3, &viewport);
     ASSERT_EQ(segments()->OpenSegment(0, false), 0);
     ddzAreaStateOf().colourMaterialOn = 1;
     const float point[3] = {1, 1, 0};

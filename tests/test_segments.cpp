@@ -4,6 +4,7 @@
 #include "ddzBoundingVolume.h"
 #include "ddzDLMemory.h"
 #include "ddzPhysicalDeviceSegment.h"
+#include "ddzPolyline.h"
 #include "ddzSegmentManager.h"
 #include "dviDisplayListManager.h"
 #include "dviIPrimitiveBuffer.h"
@@ -21,25 +22,6 @@ constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 
 using TestViewport = testsupport::FakeViewport;
 
-// Draws a green border line when its lines are emptied into the segment.
-class TestPrimitiveBuffer : public dviIPrimitiveBuffer {
-public:
-    int EmptyPolylineBuffer(int kind) override {
-        if (kind == 0) {
-            glColor3ub(0, 255, 0);
-            glBegin(GL_LINES);
-            glVertex2f(0.5f, 40.5f);
-            glVertex2f(63.5f, 40.5f);
-            glEnd();
-        }
-        return 0;
-    }
-    int EmptyTextBuffer() override { return 0; }
-    int EmptyPolymarkerBuffer() override { return 0; }
-    int Reinitialize(bool) override { return 0; }
-    void ClearOutlineDrawing() override {}
-};
-
 class Segments : public ::testing::Test {
 protected:
     static constexpr uint32_t kReserved = 10;
@@ -54,6 +36,7 @@ protected:
     }
     void TearDown() override {
         ddzSegmentManager::DeletePrimitiveBuffer();
+        dvisiSetPrimitiveBufferGenerators(nullptr, nullptr);
         ddzPhysicalDeviceSegment::SetDisplayListManager(nullptr);
         GLint compiling = -1;
         glGetIntegerv(GL_LIST_INDEX, &compiling);
@@ -64,9 +47,16 @@ protected:
     }
 
     void useBufferMode() {
-        dviIPrimitiveBuffer* out = nullptr;
-        ASSERT_EQ(ddzSegmentManager::CreatePrimitiveBuffer(new TestPrimitiveBuffer, &out), 0);
+        ASSERT_EQ(ddzSegmentManager::CreatePrimitiveBuffer(&buffer), 0);
+        dvisiSetPrimitiveBufferGenerators(&polyline, &filledPolygon);
         manager.SetCurrentContext(3, &viewport);
+    }
+
+    //! A green line across the upper half, collected in the buffer as the open segment's line data.
+    void drawLine() {
+        const float ends[6] = {0.5f, 40.5f, 0, 63.5f, 40.5f, 0};
+        ASSERT_EQ(buffer->AddLine(2, ends, kGreen, 1, 1.0f, false), 0);
+        manager.AddPrimitiveToSegment(dviLinePrimitive);
     }
 
     //! A red quad over the lower half, recorded as an area primitive with its vertices.
@@ -105,6 +95,9 @@ protected:
     dviDisplayListManager lists{kReserved};
     TestViewport viewport;
     ddzSegmentManager manager{0};
+    dviIPrimitiveBuffer* buffer = nullptr;
+    ddzPolyline polyline{2};
+    ddzFilledPolygon filledPolygon;
 };
 
 TEST_F(Segments, ShadedAreaIsLitAndWireframeShowsOnlyItsLines) {
@@ -114,7 +107,7 @@ TEST_F(Segments, ShadedAreaIsLitAndWireframeShowsOnlyItsLines) {
     ASSERT_TRUE(bufferMode);
     ASSERT_EQ(manager.OpenSegment(0, false), 0);
     drawArea();
-    manager.AddPrimitiveToSegment(dviLinePrimitive);
+    drawLine();
     ASSERT_EQ(manager.CloseSegment(), 0);
     ddzPhysicalDeviceSegment* s = segment(0);
     const uint32_t lit = drawn(s, 10, 10);
@@ -349,7 +342,7 @@ TEST_F(Segments, DeleteFreesAllFourLists) {
     useBufferMode();
     manager.OpenSegment(0, false);
     drawArea();
-    manager.AddPrimitiveToSegment(dviLinePrimitive);
+    drawLine();
     manager.CloseSegment();
     ddzPhysicalDeviceSegment* s = segment(0);
     const uint32_t names[3] = {s->SegmentList(), s->AreaList(), s->LineList()};
@@ -403,7 +396,7 @@ TEST_F(Segments, StencilGuardBracketsTheLinesOfAreaSegmentsUnderCapping) {
     viewport.cciMode = 2;
     manager.OpenSegment(0, false);
     drawArea();
-    manager.AddPrimitiveToSegment(dviLinePrimitive);
+    drawLine();
     glEnable(GL_STENCIL_TEST);
     manager.CloseSegment();
     ddzPhysicalDeviceSegment* s = segment(0);

@@ -554,4 +554,66 @@ TEST_F(MainViewportFrames, FramesWaitWhileASegmentCompiles) {
     EXPECT_EQ(dderrCount(), 0);
 }
 
+// A culler that records what the frame asks of it and answers with a given seed and mask.
+class RecordingCuller : public dviICuller {
+public:
+    int seed = dvi_eDONT_SEED_SCENE;
+    int mask = 7;
+    std::vector<int> scopes;
+    int tests = 0, counts = 0, resets = 0;
+    int End(int* m) override { return *m = mask, 0; }
+    int SetDiagnostic(int) override { return 0; }
+    int Start(ddzBoundingVolume*, int scope, int* s) override { return scopes.push_back(scope), *s = seed, 0; }
+    int TestVisibility(ddzPhysicalDeviceSegment*) override { return ++tests, 0; }
+    int CountSegment(ddzPhysicalDeviceSegment*) override { return ++counts, 0; }
+    int Reset() override { return ++resets, 0; }
+    int TakeScopeOverride(bool* flag, int*) override { return *flag = false, 0; }
+};
+
+// After a change every segment is processed; then four frames of the culled ones, one of all, and so on.
+TEST_F(MainViewportFrames, CullScopeFollowsTheFrameCounter) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    viewport->AttachSegment(triangleAt(viewport, 0, 0xFF0000, 4, 4, 0, 40));
+    viewport->AttachSegment(triangleAt(viewport, 1, 0x00FF00, 30, 30, 0, 10));
+    RecordingCuller culler;
+    viewport->SetCuller(&culler);
+    for (int frame = 0; frame < 7; ++frame) ASSERT_EQ(viewport->Render(), 0);
+    const std::vector<int> expected = {dvi_ePROCESS_ALL,    dvi_ePROCESS_CULLED, dvi_ePROCESS_CULLED, dvi_ePROCESS_CULLED,
+                                       dvi_ePROCESS_CULLED, dvi_ePROCESS_FRAME_N, dvi_ePROCESS_CULLED};
+    EXPECT_EQ(culler.scopes, expected);
+    EXPECT_EQ(culler.tests, 14);  // both segments, every frame
+    // Triad-only frames cull nothing; a display-type switch resets the culler.
+    viewport->SetTriadOnly(true);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(culler.scopes.size(), 7u);
+    viewport->SetTriadOnly(false);
+    viewport->SetSwitchable(true);  // direct-colour areas made it fixed
+    ASSERT_EQ(viewport->SetDisplayType(HiddenOver), 0);
+    EXPECT_EQ(culler.resets, 1);
+    viewport->SetCuller(nullptr);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+// The culler's mask decides which area arrays are drawn; with no seed, segments are only counted.
+TEST_F(MainViewportFrames, CullerMaskChoosesTheAreaArrays) {
+    ddzMainViewport* viewport = mainViewport(1, Shaded);
+    viewport->AttachSegment(triangleAt(viewport, 0, 0xFF0000, 4, 4, 0, 40));
+    RecordingCuller culler;
+    culler.mask = 0;  // nothing to draw
+    viewport->SetCuller(&culler);
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(countPixels(0xFF0000), 0);
+    culler.mask = dviDrawShaded | dviRegenerateShaded;
+    culler.seed = dvi_eDO_NOTHING;
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_GT(countPixels(0xFF0000), 100);
+    EXPECT_EQ(culler.tests, 1);
+    EXPECT_EQ(culler.counts, 0);  // a culled-only frame counts nothing
+    viewport->SetSegmentTransformChanged();
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(culler.counts, 1);
+    viewport->SetCuller(nullptr);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
 }  // namespace

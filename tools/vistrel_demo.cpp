@@ -1,20 +1,12 @@
-// The main job: the host binds the driver through kova_dso_init, opens the
-// device (entry slot 18) and its descriptions (12, 14, 15, 16), shows the
-// graphics windows (class 1 code 12), and writes a PNG of what the graphics
-// window then shows.
+// The main job: a small host binds the driver through kova_dso_init and, through
+// its entry table alone, shows a generated flange in four 3D viewports of one
+// window (wireframe, hidden line, shaded, hidden-over), then writes what the X
+// server shows of the window as a PNG.
+#include "host_session.h"
 #include "pelk_test.h"
 #include "window_capture.h"
 
 #include <cstdio>
-
-namespace {
-
-void call(const kova_init_record* driver, int slot, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr,
-          void* a4 = nullptr) {
-    driver->entries[slot](a1, a2, a3, a4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const char* output = argc > 1 ? argv[1] : "vistrel_demo.png";
@@ -24,18 +16,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vistrel_demo: cannot load the driver %s\n", library);
         return 1;
     }
-    call(driver, 18);
-    if (wsdcpt_c.ws_window == -1) {
+    HostSession host(driver);
+    if (!host.Open()) {
         std::fprintf(stderr, "vistrel_demo: the device did not open\n");
         return 1;
     }
-    int32_t status = 0;
-    call(driver, 12);
-    call(driver, 14, &status);
-    call(driver, 15);
-    call(driver, 16);
-    int32_t deviceControl = 1, showWindows = 12;
-    call(driver, 0, &deviceControl, &showWindows, nullptr, nullptr);
+    const DemoMesh part = makeDemoPart();
+    const float w = host.Width(), h = host.Height(), gap = 0.004f * w;
+    struct View {
+        int type;
+        float window[4];
+    };
+    // Wireframe top left, hidden line top right, shaded bottom left, hidden-over bottom right.
+    const View views[4] = {{1, {0, h / 2 + gap, w / 2 - gap, h}},
+                           {2, {w / 2 + gap, h / 2 + gap, w, h}},
+                           {3, {0, 0, w / 2 - gap, h / 2 - gap}},
+                           {4, {w / 2 + gap, 0, w, h / 2 - gap}}};
+    constexpr int32_t kBackground = 0x1E2630, kPartColour = 0x8FB4D8, kEdgeColour = 0x10161C;
+    constexpr int32_t kDecorations = 1 | 2 | 4;  // border, viewport number, triad
+    for (int id = 1; id <= 4; ++id) {
+        const View& v = views[id - 1];
+        host.Viewport3D(id, v.window, kBackground, kDecorations, 1.0f);
+        host.command(1, 20, {id, v.type, kEdgeColour});
+    }
+    host.HeadLight(0x1E);  // viewports 1..4
+    for (int id = 1; id <= 4; ++id) {
+        host.Segment(id, id - 1, part, kPartColour);  // the host numbers segments from 0, densely
+        const View& v = views[id - 1];
+        host.IsoView(id, part.extent, (v.window[2] - v.window[0]) / (v.window[3] - v.window[1]), 0);
+    }
 
     HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
     MSG msg;
@@ -45,8 +54,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vistrel_demo: cannot capture the graphics window\n");
         return 1;
     }
-    std::printf("vistrel_demo: %s (%dx%d graphics window, raster scale %.0f, centre pixel #%06x)\n", output,
-                image.width, image.height, grdd_c.raster_scale, image.at(image.width / 2, image.height / 2));
-    call(driver, 11);
+    std::printf("vistrel_demo: %s (%dx%d window; a flange of %zu triangles in four viewports: wireframe, hidden line, "
+                "shaded, hidden-over)\n",
+                output, image.width, image.height, part.TriangleCount());
+    host.Close();
     return 0;
 }

@@ -17,6 +17,8 @@ struct ddzAttributeState {
     int currentKind = 1;
     int viewportDisplayMode = 0;  // display mode of the current viewport
     int rasterTransferLimit = 1024;
+    // Outlines are being compiled: a line colour change also calls the hidden-over edge-colour list.
+    bool outlineDrawing = false;
     float currentPoint[2] = {0.0f, 0.0f};  // normalised units, entry slot 4
 
     // The material of the last class 9 code 2, which 3D area primitives take.

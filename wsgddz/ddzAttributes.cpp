@@ -6,6 +6,7 @@
 #include "ddzAreaPrimitive.h"
 #include "ddzDLMemory.h"
 #include "ddzPackedColour.h"
+#include "ddzReservedLists.h"
 #include "ddzVertexArrays.h"
 #include "pelk.h"
 
@@ -33,8 +34,19 @@ void applySolidLines() {
     ddzDLCountState(ddzDLState::EnableDisable);
 }
 
+// The list holds the hidden-over colour while a viewport shows hidden-over and nothing otherwise,
+// so outlines compiled once take the edge colour only where it applies.
+void callEdgeColourList() {
+    const uint32_t base = ddzReserved().dynamicDisplayControl;
+    if (base == 0) return;
+    glCallList(base + 1);
+    ddzDLCountState(ddzDLState::ListCall);
+}
+
 void applyLines() {
+    const bool colourChanges = grdd_c.line_colour != ddzAttributes().lastColour;
     ddzApplyColour(grdd_c.line_colour);
+    if (colourChanges && ddzAttributes().outlineDrawing) callEdgeColourList();
     if (widthDiffers(grdd_c.line_width)) ddzApplyLineWidth(grdd_c.line_width);
     if (grdd_c.line_type != ddzAttributes().lastLineType) ddzApplyLineType(grdd_c.line_type);
 }

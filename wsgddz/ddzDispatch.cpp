@@ -1,9 +1,11 @@
 #include "ddzDispatch.h"
 
 #include "dderr.h"
+#include "ddzAnimationCommands.h"
 #include "ddzClass1.h"
 #include "ddzClass4.h"
 #include "ddzClass14.h"
+#include "ddzLightCommands.h"
 #include "ddzPackedText.h"
 #include "ddzViewCommands.h"
 #include "ddzViewportCommands.h"
@@ -47,15 +49,17 @@ constexpr CodeEntry class4[] = {
     {16, ddzc416}, {18, ddzc418}, {19, ddzc419}, {20, ddzc420}, {21, ddzc421}, {22, ddzc422}, {23, ddzc423},
     {25, ddzc425}, {27, ddzc427}, {28, ddzc428}};
 constexpr CodeEntry class5[] = {{1, ddzc51},   {2, ddzc52},  {3, ddzc53},   {4, ddzc54},
-                                {11, nullptr}, {12, ddzc5c}, {13, nullptr}};
+                                {11, ddzc5b}, {12, ddzc5c}, {13, ddzc5d}};
 constexpr CodeEntry class7[] = {{1, ddzc71}, {2, ddzc72}};
 constexpr CodeEntry class8[] = {{2, ddzc82}, {3, nullptr}, {4, nullptr}, {5, nullptr},
                                 {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, ddzc89}};
-constexpr auto class9 = codeRange<1, 8>();
+constexpr CodeEntry class9[] = {{1, ddzc91}, {2, ddzc92}, {3, nullptr}, {4, ddzc94},
+                                {5, nullptr}, {6, nullptr}, {7, nullptr}, {8, nullptr}};
 constexpr CodeEntry class10[] = {{1, ddzca1}, {2, ddzca2}, {3, ddzca3}, {4, ddzca4}, {5, nullptr},
                                  {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}};
-constexpr auto class11 = codeRange<1, 6>();
-constexpr auto class12 = codeRange<1, 9>();
+constexpr CodeEntry class11[] = {{1, ddzcb1}, {2, ddzcb2}, {3, ddzcb3}, {4, ddzcb4}, {5, ddzcb5}, {6, ddzcb6}};
+constexpr CodeEntry class12[] = {{1, nullptr}, {2, ddzcc2}, {3, ddzcc3}, {4, ddzcc4}, {5, nullptr},
+                                 {6, nullptr}, {7, ddzcc7}, {8, nullptr}, {9, ddzcc9}};
 constexpr CodeEntry class13[] = {{1, nullptr}, {2, ddzcd2}, {3, nullptr}, {4, nullptr}, {5, ddzcd5}, {6, ddzcd6}};
 constexpr CodeEntry class14[] = {{1, nullptr}, {2, nullptr},  {3, nullptr},  {4, ddzce4},
                                  {5, ddzce5},  {6, ddzce6},   {7, ddzce7},   {8, nullptr},

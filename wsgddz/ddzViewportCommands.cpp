@@ -8,6 +8,8 @@
 #include "ddzPackedColour.h"
 #include "ddzVertexArrays.h"
 #include "ddzViewCommands.h"
+#include "ddzTextureDefaults.h"
+#include "ddzViewportAttribute.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviISegmentManager.h"
 #include "dviIViewport.h"
@@ -86,6 +88,8 @@ void ddzc11(int32_t*, float*, void* const*) {
     ddzResetViewCommands();
     ddzAreaStateOf().currentColourIndex = -1;
     ddzAreaStateOf().lightingOn = 1;
+    ddzSetTransparencySwitch(false);
+    ddzAttributes().outlineDrawing = false;
     GLenum hint = GL_FASTEST;
     if (const char* value = silgenv_c("KOVA_OGL_PERSP_CORR_HINT")) {
         const int number = std::atoi(value);
@@ -102,6 +106,7 @@ void ddzc11(int32_t*, float*, void* const*) {
     }
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, hint);
     glColorMask(1, 1, 1, 0);
+    ddzReadTextureDefaults();
     glFlush();
 }
 
@@ -221,6 +226,10 @@ void ddzca1(int32_t* ints, float* reals, void* const*) {
         return;
     }
     v->flag3D[0] = v->flag3D[1] = 1;
+    v->value3D = ints[1];
+    if (reals) {
+        for (int i = 0; i < 3; ++i) v->lightDirection[i] = std::isfinite(reals[i]) ? reals[i] : 0.0f;
+    }
     int type = Wireframe, hiddenOver = 0, kind = 0;
     bool switchable = true;
     if (dviIViewport* existing = dvisiViewport(ints[0])) {
@@ -286,10 +295,20 @@ void ddzc5(int32_t code, int32_t* I) {
         case 4:
             if (dvisiSetSegmentVisibility(I[0], I[1] != 0) != ddzOk) report(kFunction, __LINE__, "Error setting segment visibility", ddzUserAbort);
             return;
+        case 11: {
+            bool empty = false;
+            if (dvisiQuerySegmentEmpty(I[0], &empty) != ddzOk) report(kFunction, __LINE__, "Error querying segment empty status", ddzUserAbort);
+            I[0] = empty ? 1 : 0;
+            return;
+        }
         case 12:
-            if (dviISegmentManager* segments = dvisiSegmentManager();
-                !segments || segments->SetSegmentMixedModeDisplayType(displayTypeOf(I[0])) != ddzOk) {
+            if (dvisiSetSegmentMixedModeDisplayType(displayTypeOf(I[0])) != ddzOk) {
                 report(kFunction, __LINE__, "Error setting display type", ddzUserAbort);
+            }
+            return;
+        case 13:
+            if (dvisiModifySegmentDisplayType(I[0], displayTypeOf(I[1])) != ddzOk) {
+                report(kFunction, __LINE__, "Error modifying segment display type", ddzUserAbort);
             }
             return;
         default: return;
@@ -307,6 +326,10 @@ void ddzcd(int32_t code, int32_t* I, float* R) {
                 return;
             }
             I[0] = result[0], I[1] = result[1];
+            // Lines the segment collects from now on are replayed under the new transform.
+            if (dvisiSetBufferModeTransform(result[1]) != ddzOk) {
+                report(kFunction, __LINE__, "Error setting buffer modeling xform", ddzUserAbort);
+            }
             return;
         }
         case 5: {
@@ -352,7 +375,9 @@ void ddzc51(int32_t* I, float*, void* const*) { ddzc5(1, I); }
 void ddzc52(int32_t* I, float*, void* const*) { ddzc5(2, I); }
 void ddzc53(int32_t* I, float*, void* const*) { ddzc5(3, I); }
 void ddzc54(int32_t* I, float*, void* const*) { ddzc5(4, I); }
+void ddzc5b(int32_t* I, float*, void* const*) { ddzc5(11, I); }
 void ddzc5c(int32_t* I, float*, void* const*) { ddzc5(12, I); }
+void ddzc5d(int32_t* I, float*, void* const*) { ddzc5(13, I); }
 void ddzcd2(int32_t* I, float* R, void* const*) { ddzcd(2, I, R); }
 void ddzcd5(int32_t* I, float* R, void* const*) { ddzcd(5, I, R); }
 void ddzcd6(int32_t* I, float* R, void* const*) { ddzcd(6, I, R); }

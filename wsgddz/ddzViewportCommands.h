@@ -22,7 +22,9 @@ void ddzc51(int32_t* ints, float* reals, void* const* extra);
 void ddzc52(int32_t* ints, float* reals, void* const* extra);
 void ddzc53(int32_t* ints, float* reals, void* const* extra);
 void ddzc54(int32_t* ints, float* reals, void* const* extra);
+void ddzc5b(int32_t* ints, float* reals, void* const* extra);
 void ddzc5c(int32_t* ints, float* reals, void* const* extra);
+void ddzc5d(int32_t* ints, float* reals, void* const* extra);
 void ddzcd2(int32_t* ints, float* reals, void* const* extra);
 void ddzcd5(int32_t* ints, float* reals, void* const* extra);
 void ddzcd6(int32_t* ints, float* reals, void* const* extra);
@@ -35,6 +37,8 @@ struct ddzHostViewport {
     int pixels[4] = {0, 0, 0, 0};
     int32_t background = 0;
     int hostValue = 0;
+    int value3D = 0;                    // class 10 code 1's ints[1]
+    float lightDirection[3] = {0, 0, 1};  // class 10 code 1's default light direction
 };
 //! The table entry of a host viewport id 1..4; null for any other id.
 ddzHostViewport* ddzHostViewportOf(int id);

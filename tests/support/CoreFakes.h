@@ -25,7 +25,14 @@ public:
     int QueryDisplayType(int* type) override { return *type = displayType, 0; }
     int QueryViewportId(int* out) override { return *out = id, 0; }
     int SetSwitchable(bool on) override { return switchable = on, 0; }
-    int GetCCIControls(bool* active, int* mode) override { return *active = cciActive, *mode = cciMode, 0; }
+    int GetCCIControls(dviCCIControls* controls) override {
+        controls->on = cciActive;
+        controls->type = cciMode;
+        return 0;
+    }
+    int SetCCIControls(const dviCCIControls&, bool* changed) override { return *changed = false, 0; }
+    int GetCCIPlaneVectors(float*) override { return 0; }
+    int SetCCIPlaneVectors(const float*, bool* changed) override { return *changed = false, 0; }
     int QueryDisplayListMemory(uint32_t* bytes) override { return ++memoryQueries, *bytes = displayListBytes, 0; }
 
     int AttachSegment(ddzPhysicalDeviceSegment*) override { return 0; }
@@ -74,14 +81,24 @@ public:
     void PlaceLight(int, int light) override { glEnable(static_cast<GLenum>(GL_LIGHT0 + light)); }
 };
 
-//! Collects nothing; its presence switches buffer mode on, so area data get their own list.
+//! Collects nothing; its presence switches buffer mode on, so area data get their own list
+//! while lines, outlines, text and markers of buffered segments are dropped.
 class NullPrimitiveBuffer : public dviIPrimitiveBuffer {
 public:
-    int EmptyPolylineBuffer(int) override { return 0; }
-    int EmptyTextBuffer() override { return 0; }
-    int EmptyPolymarkerBuffer() override { return 0; }
-    int Reinitialize(bool) override { return 0; }
-    void ClearOutlineDrawing() override {}
+    int RewindLineList() override { return 0; }
+    int RewindOutlineList() override { return 0; }
+    int RewindTextList() override { return 0; }
+    int RewindPolymarkerList() override { return 0; }
+    int NextLine(dviPolyline** line, bool* changed) override { return *line = nullptr, *changed = false, 0; }
+    int NextOutline(dviPolyline** outline, bool* changed) override { return *outline = nullptr, *changed = false, 0; }
+    int NextText(dviText** text, bool* changed) override { return *text = nullptr, *changed = false, 0; }
+    int NextPolymarker(dviPolymarker** marker, bool* changed) override { return *marker = nullptr, *changed = false, 0; }
+    int AddLine(int, const float*, int32_t, int, float, bool) override { return 0; }
+    int AddOutline(int, const float*, int32_t, int, float) override { return 0; }
+    int AddText(int, const int32_t*, const float*, int, int32_t) override { return 0; }
+    int AddPolymarker(int, int, const float*, int, int32_t) override { return 0; }
+    int ReInitialize(bool) override { return 0; }
+    int SetBufferModeTransform(int) override { return 0; }
 };
 
 }  // namespace testsupport

@@ -1,0 +1,206 @@
+// Shaded frames driven through the entry table of libvistrel.so, beside a raw
+// OpenGL twin in the same context: the same triangles in one display list per
+// segment, called directly with the same projection.
+//   P1:  1,000 tori of 1,000 triangles (a 10 x 10 x 10 grid), one light, smooth
+//        shading, a 1024 x 768 viewport, the view turning 0.2 degrees a frame.
+//   P1b: 100,000 segments of 20 triangles.
+// A frame is clear + draw + finish + swap on both sides (class 10 code 3 renders
+// and shows the viewport; glFinish closes the driver's frame).
+#include "BenchMesh.h"
+#include "BenchPair.h"
+#include "host_session.h"
+#include "pelk_test.h"
+#include "win32.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr float kTurnDegrees = 0.2f;
+
+HostSession* host = nullptr;
+
+struct Scene {
+    std::vector<std::vector<float>> vertices, normals;  // per segment
+    float extent[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
+};
+
+void grow(Scene& scene, const std::vector<float>& v) {
+    for (size_t i = 0; i < v.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            scene.extent[k] = std::min(scene.extent[k], v[i + static_cast<size_t>(k)]);
+            scene.extent[3 + k] = std::max(scene.extent[3 + k], v[i + static_cast<size_t>(k)]);
+        }
+    }
+}
+
+// 1,000 tori on a 10 x 10 x 10 grid.
+Scene tori() {
+    Scene scene;
+    const BenchMesh torus;
+    for (int i = 0; i < 1000; ++i) {
+        const float offset[3] = {3.0f * static_cast<float>(i % 10), 3.0f * static_cast<float>(i / 10 % 10),
+                                 3.0f * static_cast<float>(i / 100)};
+        std::vector<float> v = torus.triangleVertices;
+        for (size_t k = 0; k < v.size(); ++k) v[k] += offset[k % 3];
+        grow(scene, v);
+        scene.vertices.push_back(std::move(v));
+        scene.normals.push_back(torus.triangleNormals);
+    }
+    return scene;
+}
+
+// 100,000 segments of 20 triangles: a 20-triangle slice of a torus each, on a grid.
+Scene slices() {
+    Scene scene;
+    const BenchMesh torus;
+    for (int i = 0; i < 100000; ++i) {
+        const size_t first = 9 * static_cast<size_t>(20 * (i % 50));
+        const float offset[3] = {3.0f * static_cast<float>(i % 50), 3.0f * static_cast<float>(i / 50 % 40),
+                                 3.0f * static_cast<float>(i / 2000)};
+        std::vector<float> v(torus.triangleVertices.begin() + static_cast<long>(first),
+                             torus.triangleVertices.begin() + static_cast<long>(first + 180));
+        for (size_t k = 0; k < v.size(); ++k) v[k] += offset[k % 3];
+        grow(scene, v);
+        scene.vertices.push_back(std::move(v));
+        scene.normals.emplace_back(torus.triangleNormals.begin() + static_cast<long>(first),
+                                   torus.triangleNormals.begin() + static_cast<long>(first + 180));
+    }
+    return scene;
+}
+
+// The view turned by angle degrees about the vertical: rows right, up, towards the eye.
+std::vector<float> viewAt(const Scene& scene, float degrees) {
+    const float a = degrees * static_cast<float>(M_PI) / 180.0f, c = std::cos(a), s = std::sin(a);
+    std::vector<float> r(18, 0.0f);
+    float size = 0;
+    for (int k = 0; k < 3; ++k) {
+        r[static_cast<size_t>(k)] = (scene.extent[k] + scene.extent[3 + k]) / 2;
+        size = std::max(size, scene.extent[3 + k] - scene.extent[k]);
+    }
+    const float rows[9] = {c, -s, 0, 0, 0, 1, s, c, 0};  // right, up = z, towards the eye
+    std::copy(rows, rows + 9, r.begin() + 3);
+    r[12] = size;             // half-height
+    r[13] = r[14] = size;     // depth extents
+    r[15] = 2 * size;         // orthographic distance
+    return r;
+}
+
+void showScene(const Scene& scene) {
+    const float scale = grdd_c.raster_scale > 0 ? grdd_c.raster_scale : 1.0f;
+    const float window[4] = {0, 0, kWidth / scale, kHeight / scale};
+    host->command(1, 3, {});  // no overlay, the device cleared
+    host->Viewport3D(1, window, 0x000000, 0, 1.0f);
+    host->command(1, 20, {1, 3, 0});  // shaded
+    host->HeadLight(1 << 1);
+    for (size_t s = 0; s < scene.vertices.size(); ++s) {
+        host->Segment(1, static_cast<int>(s), scene.vertices[s], scene.normals[s], 0x8FB4D8);
+    }
+}
+
+// The twin's projection: the same orthographic volume the driver builds for this view.
+void twinView(const std::vector<float>& r) {
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double a = static_cast<double>(kWidth) / kHeight, h = r[12], d = 20.0 * r[15];
+    glOrtho(-h * a, h * a, -h, h, d - r[13], d + r[13]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -d);
+    const float m[16] = {r[3], r[6], r[9], 0, r[4], r[7], r[10], 0, r[5], r[8], r[11], 0, 0, 0, 0, 1};
+    glMultMatrixf(m);
+    glTranslatef(-r[0], -r[1], -r[2]);
+}
+
+void frames(benchmark::State& state, const Scene& scene) {
+    showScene(scene);
+    HDC dc = wglGetCurrentDC();
+    const GLuint first = glGenLists(static_cast<GLsizei>(scene.vertices.size()));
+    const float diffuse[4] = {0.56f, 0.71f, 0.85f, 1}, light[4] = {0, 0, 1, 0};
+    for (size_t s = 0; s < scene.vertices.size(); ++s) {
+        glNewList(first + static_cast<GLuint>(s), GL_COMPILE);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, diffuse);
+        glBegin(GL_TRIANGLES);
+        for (size_t i = 0; i < scene.vertices[s].size(); i += 3) {
+            glNormal3fv(&scene.normals[s][i]);
+            glVertex3fv(&scene.vertices[s][i]);
+        }
+        glEnd();
+        glEndList();
+    }
+    BenchTimes times;
+    bool driverFirst = true;
+    float angle = 0;
+    for (auto _ : state) {
+        angle += kTurnDegrees;
+        const std::vector<float> view = viewAt(scene, angle);
+        runAlternating(
+            driverFirst,
+            [&] {
+                times.driver += secondsOf([&] {
+                    host->command(10, 3, {1, 1, 0, 0}, view);
+                    glFinish();
+                });
+            },
+            [&] {
+                times.twin += secondsOf([&] {
+                    glClearColor(0, 0, 0, 0);
+                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                    twinView(view);
+                    glPushMatrix();
+                    glLoadIdentity();
+                    glLightfv(GL_LIGHT0, GL_POSITION, light);
+                    glPopMatrix();
+                    glEnable(GL_LIGHTING);
+                    glEnable(GL_LIGHT0);
+                    glEnable(GL_DEPTH_TEST);
+                    glShadeModel(GL_SMOOTH);
+                    for (size_t s = 0; s < scene.vertices.size(); ++s) glCallList(first + static_cast<GLuint>(s));
+                    glFinish();
+                    SwapBuffers(dc);
+                });
+            });
+    }
+    glDeleteLists(first, static_cast<GLsizei>(scene.vertices.size()));
+    size_t triangles = 0;
+    for (const auto& v : scene.vertices) triangles += v.size() / 9;
+    reportPair(state, times, static_cast<double>(triangles), "triangles/s");
+    state.counters["driver/twin"] = times.twin > 0 ? times.driver / times.twin : 0;
+}
+
+void BM_P1_ShadedTori(benchmark::State& state) {
+    static const Scene scene = tori();
+    frames(state, scene);
+}
+
+void BM_P1b_ManySmallSegments(benchmark::State& state) {
+    static const Scene scene = slices();
+    frames(state, scene);
+}
+
+BENCHMARK(BM_P1_ShadedTori)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P1b_ManySmallSegments)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const kova_init_record* driver = pelk::loadDriver(VISTREL_LIBRARY);
+    static HostSession session(driver);
+    if (!driver || !session.Open()) {
+        std::fprintf(stderr, "picture_benchmark: the driver did not open\n");
+        return 1;
+    }
+    host = &session;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    session.Close();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// A small host: everything it asks of the driver goes through kova_dso_init's
+// entry table, as the real host's calls do.
+#pragma once
+
+#include "demo_part.h"
+#include "pelk.h"
+
+#include <cstdint>
+#include <vector>
+
+class HostSession {
+public:
+    explicit HostSession(const kova_init_record* driver) : driver_(driver) {}
+
+    //! Entry slot 18 and the descriptions the host reads after it (slots 12, 14, 15, 16),
+    //! then the tables reset (class 1 code 1) and the windows shown (class 1 code 12).
+    bool Open();
+    void Close() { slot(11); }
+
+    void slot(int n, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr, void* a4 = nullptr);
+    //! One command through slot 0; ints and reals are padded so that no handler reads past them.
+    void command(int32_t commandClass, int32_t code, std::vector<int32_t> ints, std::vector<float> reals = {});
+    //! The same, answering through ints and reals.
+    void query(int32_t commandClass, int32_t code, std::vector<int32_t>& ints, std::vector<float>& reals);
+
+    //! The window's normalised extent (entry slot 16's answer).
+    float Width() const;
+    float Height() const;
+
+    //! A 3D viewport over the normalised rectangle x0, y0, x1, y1 (class 1 code 5, class 10 code 1).
+    void Viewport3D(int id, const float* window, int32_t background, int32_t decorations, float scale);
+    //! An isometric view (class 10 code 3) of the box extent (xmin, ymin, zmin, xmax, ymax, zmax).
+    void IsoView(int id, const float* extent, float aspect, int projection);
+    //! One light from the viewer for the viewports of bitMask (host light 1), defined for each.
+    void HeadLight(int32_t viewportBits);
+    //! The part as one segment of viewport id, in the host's indexed form (class 8 code 2 a
+    //! triangle, colour index and normals in the host's blocks) between class 5 codes 1 and 2.
+    void Segment(int id, int segment, const DemoMesh& mesh, int32_t colour);
+    //! Separate triangles (nine floats each) with their vertex normals, as one segment.
+    void Segment(int id, int segment, const std::vector<float>& vertices, const std::vector<float>& normals,
+                 int32_t colour);
+
+private:
+    const kova_init_record* driver_;
+};
