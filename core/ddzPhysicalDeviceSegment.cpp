@@ -1,9 +1,12 @@
 #include "ddzPhysicalDeviceSegment.h"
 
+#include "ddzReservedLists.h"
+
 #include "dderr.h"
 #include "ddzAttributeState.h"
 #include "ddzBoundingVolume.h"
 #include "ddzDLMemory.h"
+#include "ddzReservedLists.h"
 #include "dviIDisplayListManager.h"
 #include "dviIPrimitiveBuffer.h"
 #include "dviIViewport.h"
@@ -244,6 +247,11 @@ int ddzPhysicalDeviceSegment::compileDisplayType(int displayType, bool stencilGu
         case Shaded:
         case HiddenOver: {
             compileCapability(displayType != HiddenLine, GL_LIGHTING);
+            // Before the filled areas: the hidden-line fill colour (the list is empty for the other types).
+            if ((flags_ & kHasArea) && areaList_ && ddzReserved().dynamicDisplayControl) {
+                glCallList(ddzReserved().dynamicDisplayControl);
+                ddzDLCountState(ddzDLState::ListCall);
+            }
             callIfPresent(areaList_, kHasArea);
             if (displayType != HiddenLine) compileCapability(false, GL_LIGHTING);
             if (stencilGuard) compileCapability(false, GL_STENCIL_TEST);

@@ -162,6 +162,7 @@ int dvisi3dtristrip(const dvisiAreaCommand& c) {
 int dvisi2dpolygon(const int32_t* ints, int fillStyle, int edgeFlag, const float* reals) {
     constexpr const char* kFunction = "dvisi2dpolygon";
     if (currentDimension() != 2) return report(kFunction, __LINE__, "Incorrect dimension for adding 2D polygon");
+    if (!ints) return report(kFunction, __LINE__, "Error adding 2D polygon");
     ddzIAreaPrimitive* generator = dvisiTriangleGenerator();
     if (!generator || generator->Add2DAreaPrimitive(ints[0], fillStyle != 0, edgeFlag != 0, reals) != ddzOk) {
         return report(kFunction, __LINE__, "Error adding 2D polygon", ddzUserAbort);

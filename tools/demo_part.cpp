@@ -121,6 +121,22 @@ void arc(std::vector<std::array<float, 4>>& profile, float r0, float z0, float r
     }
 }
 
+void circleEdge(DemoMesh& mesh, float cx, float cy, float r, float z, int n) {
+    std::vector<float> line;
+    for (int k = 0; k <= n; ++k) {
+        const Vec p = circlePoint(cx, cy, r, k, n, z);
+        line.insert(line.end(), p.begin(), p.end());
+    }
+    mesh.edges.push_back(std::move(line));
+}
+
+void plateEdges(DemoMesh& mesh) {
+    const float x = kColumns * kHalfCell, y = kRows * kHalfCell;
+    for (const float z : {kTop, kBottom}) mesh.edges.push_back({-x, -y, z, x, -y, z, x, y, z, -x, y, z, -x, -y, z});
+    for (const float cx : {-x, x})
+        for (const float cy : {-y, y}) mesh.edges.push_back({cx, cy, kBottom, cx, cy, kTop});
+}
+
 }  // namespace
 
 size_t DemoMesh::TriangleCount() const {
@@ -160,6 +176,8 @@ DemoMesh makeDemoPart(int segments) {
             cellFace(b, cx, cy, centre ? kBossRadius + kFillet : hole, kTop, n);
             cellFace(b, cx, cy, centre ? kBore : hole, kBottom, n);
             if (corner) {
+                circleEdge(mesh, cx, cy, kHoleRadius, kTop, n);
+                circleEdge(mesh, cx, cy, kHoleRadius, kBottom, n);
                 std::vector<std::array<float, 4>> wall = {{kHoleRadius, kTop, -1, 0}, {kHoleRadius, kBottom, -1, 0}};
                 revolve(b, cx, cy, wall, n);
             }
@@ -195,5 +213,11 @@ DemoMesh makeDemoPart(int segments) {
     const float cx = x0 + kCell * (static_cast<float>(centreColumn) + 0.5f);
     const float cy = y0 + kCell * (static_cast<float>(centreRow) + 0.5f);
     for (const auto* profile : {&foot, &wall, &round, &top, &bore}) revolve(b, cx, cy, *profile, n);
+    // Where the boss's surfaces meet: the fillet's foot and head, the round's ends, the bore's ends.
+    const float circles[][2] = {{kBossRadius + kFillet, kTop},        {kBossRadius, kTop + kFillet},
+                                {kBossRadius, kBossTop - kTopRound}, {kBossRadius - kTopRound, kBossTop},
+                                {kBore, kBossTop},                   {kBore, kBottom}};
+    for (const auto& c : circles) circleEdge(mesh, cx, cy, c[0], c[1], n);
+    plateEdges(mesh);
     return mesh;
 }

@@ -14,6 +14,7 @@ struct DemoMesh {
     std::vector<Strip> strips;
     std::vector<float> triangles;        // nine floats a triangle
     std::vector<float> triangleNormals;  // nine floats a triangle
+    std::vector<std::vector<float>> edges;  // the feature edges as polylines, x, y, z per point
     float extent[6] = {0, 0, 0, 0, 0, 0};  // x, y, z minimum then maximum
 
     size_t TriangleCount() const;
@@ -23,6 +24,7 @@ struct DemoMesh {
 
 //! The part: a 150 x 90 x 8 plate of 30-unit cells with four bolt holes, a boss of
 //! radius 8 and height 16 on the centre cell with a fillet of radius 3 at its foot,
-//! a rounded top edge and a bore of radius 4 through boss and plate. segments
-//! samples every circle (a multiple of 8).
+//! a rounded top edge and a bore of radius 4 through boss and plate, with its feature
+//! edges (the plate's outline, the holes' and the boss's circles). segments samples
+//! every circle (a multiple of 8).
 DemoMesh makeDemoPart(int segments = 48);

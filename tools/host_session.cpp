@@ -62,7 +62,7 @@ void HostSession::IsoView(int id, const float* extent, float aspect, int project
     std::copy(right, right + 3, r.begin() + 3);
     std::copy(up, up + 3, r.begin() + 6);
     std::copy(e, e + 3, r.begin() + 9);
-    r[12] = 0.55f * size / std::max(aspect, 0.1f);  // the half-height that keeps the part inside
+    r[12] = 0.62f * size / std::max(aspect, 0.1f);  // the half-height that keeps the part inside
     r[13] = r[14] = size;
     r[15] = projection == 1 ? 0.35f : 2 * size;      // half-angle, or the orthographic distance
     command(10, 3, {id, 1, projection, 0}, r);
@@ -79,7 +79,7 @@ void HostSession::HeadLight(int32_t viewportBits) {
 }
 
 void HostSession::Segment(int id, int segment, const std::vector<float>& vertices, const std::vector<float>& normals,
-                          int32_t colour) {
+                          int32_t colour, const std::vector<std::vector<float>>* edges, int32_t edgeColour) {
     command(1, 7, {id, 3});
     command(5, 1, {segment, 0, 0});
     // Model areas in the host's indexed form: the colour index in tppost_c, three vertex
@@ -100,11 +100,19 @@ void HostSession::Segment(int id, int segment, const std::vector<float>& vertice
         int32_t ints[2] = {3, 0};
         driver_->entries[0](&c, &code, ints, v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
+    if (edges) {
+        command(4, 10, {1});           // solid
+        command(4, 18, {edgeColour});  // line colour
+        command(4, 3, {}, {1.0f});     // width
+        int32_t edgeKind = 7;
+        slot(1, &edgeKind);
+        for (const std::vector<float>& line : *edges) command(2, 1, {static_cast<int32_t>(line.size() / 3)}, line);
+    }
     command(5, 2, {0});
 }
 
-void HostSession::Segment(int id, int segment, const DemoMesh& mesh, int32_t colour) {
+void HostSession::Segment(int id, int segment, const DemoMesh& mesh, int32_t colour, int32_t edgeColour, bool areas) {
     std::vector<float> vertices, normals;
-    mesh.ToTriangles(vertices, normals);
-    Segment(id, segment, vertices, normals, colour);
+    if (areas) mesh.ToTriangles(vertices, normals);
+    Segment(id, segment, vertices, normals, colour, &mesh.edges, edgeColour);
 }

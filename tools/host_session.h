@@ -33,12 +33,14 @@ public:
     void IsoView(int id, const float* extent, float aspect, int projection);
     //! One light from the viewer for the viewports of bitMask (host light 1), defined for each.
     void HeadLight(int32_t viewportBits);
-    //! The part as one segment of viewport id, in the host's indexed form (class 8 code 2 a
+    //! The part as one segment of viewport id: its feature edges as area edges (entry slot 1
+    //! kind 7, class 2 code 1) in edgeColour, its triangles in the host's indexed form (class 8 code 2 a
     //! triangle, colour index and normals in the host's blocks) between class 5 codes 1 and 2.
-    void Segment(int id, int segment, const DemoMesh& mesh, int32_t colour);
+    //! A wireframe view gets the edges alone, as a host sends them.
+    void Segment(int id, int segment, const DemoMesh& mesh, int32_t colour, int32_t edgeColour, bool areas = true);
     //! Separate triangles (nine floats each) with their vertex normals, as one segment.
     void Segment(int id, int segment, const std::vector<float>& vertices, const std::vector<float>& normals,
-                 int32_t colour);
+                 int32_t colour, const std::vector<std::vector<float>>* edges = nullptr, int32_t edgeColour = 0);
 
 private:
     const kova_init_record* driver_;

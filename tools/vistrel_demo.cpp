@@ -40,9 +40,14 @@ int main(int argc, char** argv) {
         host.command(1, 20, {id, v.type, kEdgeColour});
     }
     host.HeadLight(0x1E);  // viewports 1..4
+    // The text size of the decorations' labels, made current by applying the text attributes.
+    host.command(4, 5, {}, {0.014f, 0.014f});
+    int32_t textKind = 4;
+    host.slot(1, &textKind);
     for (int id = 1; id <= 4; ++id) {
-        host.Segment(id, id - 1, part, kPartColour);  // the host numbers segments from 0, densely
         const View& v = views[id - 1];
+        // The host numbers segments densely from 0; a wireframe view gets the edges alone.
+        host.Segment(id, id - 1, part, kPartColour, kPartColour, v.type != 1);
         host.IsoView(id, part.extent, (v.window[2] - v.window[0]) / (v.window[3] - v.window[1]), 0);
     }
 
