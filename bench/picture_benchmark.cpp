@@ -86,22 +86,28 @@ std::vector<float> viewAt(const Scene& scene, float degrees) {
     }
     const float rows[9] = {c, -s, 0, 0, 0, 1, s, c, 0};  // right, up = z, towards the eye
     std::copy(rows, rows + 9, r.begin() + 3);
-    r[12] = size;             // half-height
+    r[12] = 0.6f * size;      // half-height
     r[13] = r[14] = size;     // depth extents
     r[15] = 2 * size;         // orthographic distance
     return r;
 }
 
+// The viewport is made once; a scene's segments are compiled when it is not the one shown.
 void showScene(const Scene& scene) {
-    const float scale = grdd_c.raster_scale > 0 ? grdd_c.raster_scale : 1.0f;
-    const float window[4] = {0, 0, kWidth / scale, kHeight / scale};
-    host->command(1, 3, {});  // no overlay, the device cleared
-    host->Viewport3D(1, window, 0x000000, 0, 1.0f);
-    host->command(1, 20, {1, 3, 0});  // shaded
-    host->HeadLight(1 << 1);
+    static const Scene* shown = nullptr;
+    if (!shown) {
+        const float scale = grdd_c.raster_scale > 0 ? grdd_c.raster_scale : 1.0f;
+        const float window[4] = {0, 0, kWidth / scale, kHeight / scale};
+        host->Viewport3D(1, window, 0x000000, 0, 1.0f);
+        host->command(1, 20, {1, 3, 0});  // shaded
+        host->HeadLight(1 << 1);
+    }
+    if (shown == &scene) return;
+    host->command(5, 3, {-1, 1});  // every segment deleted, for a new model
     for (size_t s = 0; s < scene.vertices.size(); ++s) {
         host->Segment(1, static_cast<int>(s), scene.vertices[s], scene.normals[s], 0x8FB4D8);
     }
+    shown = &scene;
 }
 
 // The twin's projection: the same orthographic volume the driver builds for this view.
@@ -117,6 +123,16 @@ void twinView(const std::vector<float>& r) {
     const float m[16] = {r[3], r[6], r[9], 0, r[4], r[7], r[10], 0, r[5], r[8], r[11], 0, 0, 0, 0, 1};
     glMultMatrixf(m);
     glTranslatef(-r[0], -r[1], -r[2]);
+}
+
+// The share of the viewport's pixels that are not background, in the buffer just shown.
+double coverage() {
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    size_t lit = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] | rgb[i + 1] | rgb[i + 2] ? 1 : 0;
+    return static_cast<double>(lit) / (static_cast<double>(kWidth) * kHeight);
 }
 
 void frames(benchmark::State& state, const Scene& scene) {
@@ -138,6 +154,7 @@ void frames(benchmark::State& state, const Scene& scene) {
     BenchTimes times;
     bool driverFirst = true;
     float angle = 0;
+    double twinCoverage = 0;
     for (auto _ : state) {
         angle += kTurnDegrees;
         const std::vector<float> view = viewAt(scene, angle);
@@ -150,7 +167,14 @@ void frames(benchmark::State& state, const Scene& scene) {
                 });
             },
             [&] {
+                // The twin leaves the OpenGL state as the driver's caches know it.
+                glPushAttrib(GL_ALL_ATTRIB_BITS);
+                glMatrixMode(GL_PROJECTION);
+                glPushMatrix();
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
                 times.twin += secondsOf([&] {
+                    glDisable(GL_SCISSOR_TEST);
                     glClearColor(0, 0, 0, 0);
                     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                     twinView(view);
@@ -166,8 +190,19 @@ void frames(benchmark::State& state, const Scene& scene) {
                     glFinish();
                     SwapBuffers(dc);
                 });
+                twinCoverage = coverage();
+                glMatrixMode(GL_PROJECTION);
+                glPopMatrix();
+                glMatrixMode(GL_MODELVIEW);
+                glPopMatrix();
+                glPopAttrib();
             });
     }
+    // Both sides must have drawn the same picture for the figures to mean anything.
+    host->command(10, 3, {1, 1, 0, 0}, viewAt(scene, angle));
+    glFinish();
+    state.counters["driver_coverage"] = coverage();
+    state.counters["twin_coverage"] = twinCoverage;
     glDeleteLists(first, static_cast<GLsizei>(scene.vertices.size()));
     size_t triangles = 0;
     for (const auto& v : scene.vertices) triangles += v.size() / 9;
