@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the main job inside a virtual X server:
-# a double-buffered OpenGL window, cleared, written to vistrel_demo.png.
+# a generated part in four 3D viewports of one window, written to vistrel_demo.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
