@@ -14,9 +14,9 @@ namespace {
 void overrideFrom(const char* variable, int32_t& value, std::initializer_list<int32_t> known) {
     const char* text = silgenv_c(variable);
     if (!text) return;
-    value = static_cast<int32_t>(std::strtol(text, nullptr, 0));
+    value = std::atoi(text);
     if (std::find(known.begin(), known.end(), value) == known.end()) {
-        std::printf("unknown value %i (0x%x)\n\tgood luck!\n", value, static_cast<unsigned>(value));
+        std::printf("unknown value %i (0x%x)\n\tgood luck!", value, static_cast<unsigned>(value));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "ddzViewportAttribute.h"
 
-#include "dviIViewport.h"
 #include "dvisi.h"
 
 namespace {
@@ -12,9 +11,11 @@ bool transparencySwitch = false;
 bool ddzTransparencySwitch() { return transparencySwitch; }
 void ddzSetTransparencySwitch(bool on) { transparencySwitch = on; }
 
-// The clipping controls (6) and the texture and phong switches (8, 9) ask for the redraw
-// their subsystems will need; their state is kept by those subsystems when they exist.
-void ddzSetViewportAttribute(int code, int viewport, const int32_t* value, const float*, int32_t* result) {
+// Code 6's value record is the control word and five further fields (cap and interference
+// colour indices, clip mode, clip motion, show axes); its extra record, when given, the
+// origin and the points A and B. The texture and phong switches (8, 9) ask for the redraw
+// their subsystem will need.
+void ddzSetViewportAttribute(int code, int viewport, const int32_t* value, const float* extra, int32_t* result) {
     const bool on = *value != 0;
     *result = 1;
     switch (code) {
@@ -23,7 +24,7 @@ void ddzSetViewportAttribute(int code, int viewport, const int32_t* value, const
             *result = 0;
             break;
         case 2:
-            if (dviIViewport* v = dvisiViewport(viewport)) v->SetAntiAliasing(on);
+            dvisiSetAntiAliasing(viewport, on);
             break;
         case 3:
             dvisiSetDepthCueing(viewport, on);
@@ -34,6 +35,11 @@ void ddzSetViewportAttribute(int code, int viewport, const int32_t* value, const
         case 5:
             dvisiSet2SidedLighting(viewport, on);
             break;
+        case 6: {
+            const int32_t further[4] = {value[3], value[4], value[5], 0};
+            dvisiSetCCIControls(viewport, value[0], value[1], value[2], further, extra, nullptr);
+            break;
+        }
         case 7:
             transparencySwitch = on;
             break;

@@ -162,7 +162,7 @@ void frames(benchmark::State& state, const Scene& scene) {
             driverFirst,
             [&] {
                 times.driver += secondsOf([&] {
-                    host->command(10, 3, {1, 1, 0, 0}, view);
+                    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, view);  // back faces shown, as the twin
                     glFinish();
                 });
             },
@@ -199,7 +199,7 @@ void frames(benchmark::State& state, const Scene& scene) {
             });
     }
     // Both sides must have drawn the same picture for the figures to mean anything.
-    host->command(10, 3, {1, 1, 0, 0}, viewAt(scene, angle));
+    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, viewAt(scene, angle));
     glFinish();
     state.counters["driver_coverage"] = coverage();
     state.counters["twin_coverage"] = twinCoverage;

@@ -64,8 +64,13 @@ int ddzMainViewport::SetCCIControls(const dviCCIControls& c, bool* changed) {
 
     // Segment lists are compiled differently under capping.
     const bool typeCrossesClip = c.on && (c.type == 1) != (old.type == 1);
-    if (switched) traversalArraysInvalidated_ = true;
-    if ((switched && c.type != 1) || typeCrossesClip) {
+    if (switched) {
+        hiddenLine_.valid = hiddenOver_.valid = shaded_.valid = false;
+        traversalArraysInvalidated_ = true;
+    }
+    // Lists compiled under capping end with the stencil test on: a switch from or to a
+    // capping type rebuilds them, whichever side of the switch the type was on.
+    if ((switched && (c.type != 1 || old.type != 1)) || typeCrossesClip) {
         if (ReconstructPreprocessSegments(false) != ddzOk) {
             return ddzReports::userAbort("ddzMainViewport::SetCCIControls", __LINE__);
         }

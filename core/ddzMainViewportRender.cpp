@@ -255,7 +255,7 @@ int ddzMainViewport::Render() {
             ddzForgetAppliedState();
             return userAbort(kOperation, __LINE__);
         }
-    } else {
+    } else if (!culler_) {
         areaArrayMask_ = 7;
         preprocessListChanged_ = traversalArraysInvalidated_ = segmentTransformChanged_ = false;
     }

@@ -92,6 +92,7 @@ int dvisiSetDoubleBufferingState(bool on);
 int dvisiSet2SidedLighting(int id, bool on);
 int dvisiSetBackFaceCulling(int id, bool on);
 int dvisiSetDepthCueing(int id, bool on);
+int dvisiSetAntiAliasing(int id, bool on);
 int dvisiSetDynamicViewing(int id, bool on);
 int dvisiSetRevertToWireframe(int id, bool on);
 int dvisiSetTriadOnly(int id, bool on);

@@ -71,18 +71,20 @@ void dvisiUnpackCCIControls(int32_t word, dviCCIControls* c) {
 }
 
 int dvisiQueryCCISwitch(int id, bool* on) {
+    if (!on) return report("dvisiQueryCCISwitch", __LINE__, "Invalid output pointer");
     dviIMainViewport* main = cciViewport("dvisiQueryCCISwitch", __LINE__, id);
     dviCCIControls c;
-    if (!main || !on) return ddzError;
+    if (!main) return ddzError;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort("dvisiQueryCCISwitch", __LINE__);
     *on = c.on;
     return ddzOk;
 }
 
 int dvisiQueryCCIClipMotion(int id, int* value) {
+    if (!value) return report("dvisiQueryCCIClipMotion", __LINE__, "Invalid output pointer");
     dviIMainViewport* main = cciViewport("dvisiQueryCCIClipMotion", __LINE__, id);
     dviCCIControls c;
-    if (!main || !value) return ddzError;
+    if (!main) return ddzError;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort("dvisiQueryCCIClipMotion", __LINE__);
     *value = c.auxiliaryMode;
     return ddzOk;
@@ -102,8 +104,9 @@ int dvisiQueryCCIControls(int id, int32_t* word) {
 }
 
 int dvisiQueryCCIPlaneVectors(int id, float* vectors) {
+    if (!vectors) return report("dvisiQueryCCIPlaneVectors", __LINE__, "Invalid output pointer");
     dviIMainViewport* main = cciViewport("dvisiQueryCCIPlaneVectors", __LINE__, id);
-    if (!main || !vectors) return ddzError;
+    if (!main) return ddzError;
     if (main->GetCCIPlaneVectors(vectors) != ddzOk) return userAbort("dvisiQueryCCIPlaneVectors", __LINE__);
     return ddzOk;
 }
@@ -165,8 +168,9 @@ int dvisiSetCCIInvertedPlane(int id, int plane, int state, bool* changed) {
 
 int dvisiSetCCIPlaneVectors(int id, const float* vectors, bool* changed) {
     if (changed) *changed = false;
+    if (!vectors) return report("dvisiSetCCIPlaneVectors", __LINE__, "Invalid plane vectors");
     dviIMainViewport* main = cciViewport("dvisiSetCCIPlaneVectors", __LINE__, id);
-    if (!main || !vectors) return ddzError;
+    if (!main) return ddzError;
     bool answer = false;
     if (main->SetCCIPlaneVectors(vectors, &answer) != ddzOk) return userAbort("dvisiSetCCIPlaneVectors", __LINE__);
     if (changed) *changed = answer;

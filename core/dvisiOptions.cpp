@@ -117,3 +117,12 @@ int dvisiSetBackBufferInvalid() {
     buffers->ClearBackCurrentAll();
     return ddzOk;
 }
+
+int dvisiSetAntiAliasing(int id, bool on) {
+    constexpr const char* kFunction = "dvisiSetAntiAliasing";
+    if (id < -1 || id > 4) return report(kFunction, __LINE__, "Invalid viewport identifier", ddzError, reinterpret_cast<const void*>(4));
+    dviIViewport* viewport = dvisiViewport(id);
+    if (!viewport) return report(kFunction, __LINE__, "Requested viewport not available");
+    if (viewport->SetAntiAliasing(on) != ddzOk) return userAbort(kFunction, __LINE__);
+    return ddzOk;
+}

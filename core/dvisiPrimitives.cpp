@@ -229,6 +229,9 @@ int dvisipolymarker(const int32_t* ints, const float* reals, int markerType, int
         ddzDrawMarkers(count, reals, markerType, dimension);
         return ddzOk;
     }
+    // Before the host asks for a character size no font is chosen yet: the buffer keeps set 1,
+    // the first of the driver's fonts, as immediate drawing would use.
+    font = std::max(font, 1);
     int status = ddzOk;
     if (dimension >= 3 || !reals || count <= 0) {
         status = buffer->AddPolymarker(markerType, count, reals, font, colour);
@@ -246,12 +249,13 @@ int dvisipolymarker(const int32_t* ints, const float* reals, int markerType, int
             status = buffer->AddPolymarker(markerType, n, points, font, colour);
         }
     }
-    if (status != ddzOk) return bufferingFailure("dvisipolymarker", __LINE__, "Error buffering line", status);
+    if (status != ddzOk) return bufferingFailure("dvisipolymarker", __LINE__, "Error buffering markers", status);
     return ddzOk;
 }
 
 int dvisitext(const int32_t* ints, const float* reals, int font, int32_t colour) {
     if (dviIPrimitiveBufferWriter* buffer = collectingBuffer()) {
+        font = std::max(font, 1);  // no font chosen yet: the first of the driver's fonts
         // Text drawing shows at most kMaxTextCharacters characters: no more are kept.
         const int length = ints ? std::min(ints[0], kMaxTextCharacters) : 0;
         const char* text = ints ? reinterpret_cast<const char*>(ints + 1) : nullptr;

@@ -455,8 +455,9 @@ TEST_F(Animation, BeginRefusesBadViewportsAndSegmentRanges) {
     }
 }
 
-// A second begin keeps the culling state the first one saved.
-TEST_F(Animation, SecondBeginKeepsTheSavedCullingState) {
+// A second begin ends the first (its frames deleted, culling restored) and starts afresh:
+// the culling state the host had still comes back at the end.
+TEST_F(Animation, SecondBeginEndsTheFirst) {
     dvisiSetCullingProcessingStatus(-1, true);
     command(11, 2, {0, kFirstSegment, 0});
     command(11, 2, {0, kFirstSegment, 0});

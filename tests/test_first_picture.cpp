@@ -101,21 +101,22 @@ TEST_F(FirstPicture, EachDisplayTypeShowsWhatItShould) {
 
 // Mixed display: each segment keeps the type the host gave it when it was opened.
 TEST_F(FirstPicture, MixedTypesPerSegment) {
-    host.command(1, 20, {1, 5, kEdges});  // mixed, shaded
-    host.command(5, 12, {3});              // the next segments shaded
-    host.Segment(1, 0, part, kPart, kEdges);
-    view();
-    const Census shadedOnly = census(capture());
-    host.command(5, 3, {-1, 0});
-    host.command(5, 12, {2});  // hidden line
-    host.Segment(1, 0, part, kPart, kEdges);
-    view();
-    const Census hiddenOnly = census(capture());
-    EXPECT_GT(shadedOnly.other, 20000);
-    EXPECT_EQ(shadedOnly.edges, 0);
-    EXPECT_EQ(hiddenOnly.other, 0);
-    EXPECT_GT(hiddenOnly.edges, 500);
-    EXPECT_EQ(dderrCount(), 0) << errors();
+    struct Case {
+        int viewportType, segmentType;
+        bool filled, edges;
+    };
+    const Case cases[] = {{5, 3, true, false}, {5, 2, false, true}, {6, 4, true, true}, {6, 1, false, true}};
+    for (const Case& c : cases) {
+        host.command(5, 3, {-1, 0});
+        host.command(1, 20, {1, c.viewportType, kEdges});
+        host.command(5, 12, {c.segmentType});  // the type of the segments opened from now on
+        host.Segment(1, 0, part, kPart, kEdges, c.segmentType != 1);
+        view();
+        const Census seen = census(capture());
+        EXPECT_EQ(seen.other > 20000, c.filled) << c.viewportType << "/" << c.segmentType;
+        EXPECT_EQ(seen.edges > 500, c.edges) << c.viewportType << "/" << c.segmentType;
+        EXPECT_EQ(dderrCount(), 0) << errors();
+    }
 }
 
 // A wireframe segment closed and posted appears without a render of the viewport.

@@ -234,7 +234,7 @@ TEST_F(HostCommands, BadViewsLeaveNoOpenGLError) {
 TEST_F(HostCommands, TextureDefaultsFromTheEnvironment) {
     EXPECT_EQ(ddzTextures().minification, GL_NEAREST_MIPMAP_LINEAR);
     setenv("KOVA_OGL_TEX_MIN_FILTER", "9729", 1);  // GL_LINEAR
-    setenv("KOVA_OGL_TEX_WRAP_S", "0x1234", 1);
+    setenv("KOVA_OGL_TEX_WRAP_S", "4660", 1);
     testing::internal::CaptureStdout();
     command(1, 1, {});
     const std::string out = testing::internal::GetCapturedStdout();

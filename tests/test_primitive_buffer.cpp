@@ -505,18 +505,14 @@ TEST_F(PrimitiveBuffer, BadInputWhileCollectingIsRefusedSafely) {
          {{"dviTextBuffer::AddText", "Invalid location specified during text creation."},
           {"dviPrimitiveBuffer::AddText", "User Abort Detected"},
           {"dvisitext", "Error buffering text"}}},
-        {"text without character set", [&] { return dvisitext(abc, v, 0, kRed); }, -1,
-         {{"dviTextBuffer::AddText", "Invalid characterset specified."},
-          {"dviPrimitiveBuffer::AddText", "User Abort Detected"},
-          {"dvisitext", "Error buffering text"}}},
         {"markers of a negative count", [&] { return dvisipolymarker(negative, v, 1, 3, 0, kRed); }, -1,
          {{"dviPolymarkerBuffer::AddPolymarker", "Invalid number of markers specified."},
           {"dviPrimitiveBuffer::AddPolymarker", "User Abort Detected"},
-          {"dvisipolymarker", "Error buffering line"}}},
+          {"dvisipolymarker", "Error buffering markers"}}},
         {"plane markers without points", [&] { return dvisipolymarker(huge, nullptr, 1, 2, 0, kRed); }, -1,
          {{"dviPolymarkerBuffer::AddPolymarker", "Invalid marker coordinates specified."},
           {"dviPrimitiveBuffer::AddPolymarker", "User Abort Detected"},
-          {"dvisipolymarker", "Error buffering line"}}},
+          {"dvisipolymarker", "Error buffering markers"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -534,6 +530,9 @@ TEST_F(PrimitiveBuffer, BadInputWhileCollectingIsRefusedSafely) {
     std::memset(text + 1, 'x', 200);
     ASSERT_EQ(dvisitext(text, v, 1, kRed), 0);
     EXPECT_EQ(buffer().Texts().Head()->CharacterCount(), 120);
+    // Before any font is chosen (set 0), text is kept with the driver's first font.
+    ASSERT_EQ(dvisitext(abc, v, 0, kRed), 0);
+    EXPECT_EQ(dderrCount(), 0);
     const float plane[4] = {3, 4, 5, 6};
     const int32_t two[1] = {2};
     ASSERT_EQ(dvisipolymarker(two, plane, 1, 2, 0, kRed), 0);

@@ -65,7 +65,7 @@ void HostSession::IsoView(int id, const float* extent, float aspect, int project
     r[12] = 0.62f * size / std::max(aspect, 0.1f);  // the half-height that keeps the part inside
     r[13] = r[14] = size;
     r[15] = projection == 1 ? 0.35f : 2 * size;      // half-angle, or the orthographic distance
-    command(10, 3, {id, 1, projection, 0}, r);
+    command(10, 3, {id, 1, projection, 0, 0, 0, 0, 0, 0, 1}, r);  // ints[9]: back faces shown
 }
 
 void HostSession::HeadLight(int32_t viewportBits) {
@@ -104,7 +104,8 @@ void HostSession::Segment(int id, int segment, const std::vector<float>& vertice
         command(4, 10, {1});           // solid
         command(4, 18, {edgeColour});  // line colour
         command(4, 3, {}, {1.0f});     // width
-        int32_t edgeKind = 7;
+        // Edges of the areas sent are area edges (kind 7); without areas they are plain lines.
+        int32_t edgeKind = vertices.empty() ? 1 : 7;
         slot(1, &edgeKind);
         for (const std::vector<float>& line : *edges) command(2, 1, {static_cast<int32_t>(line.size() / 3)}, line);
     }

@@ -31,12 +31,12 @@ public:
     void Viewport3D(int id, const float* window, int32_t background, int32_t decorations, float scale);
     //! An isometric view (class 10 code 3) of the box extent (xmin, ymin, zmin, xmax, ymax, zmax).
     void IsoView(int id, const float* extent, float aspect, int projection);
-    //! One light from the viewer for the viewports of bitMask (host light 1), defined for each.
+    //! One light from the viewer (host light 1) for the viewports whose bits are set, defined for each.
     void HeadLight(int32_t viewportBits);
-    //! The part as one segment of viewport id: its feature edges as area edges (entry slot 1
-    //! kind 7, class 2 code 1) in edgeColour, its triangles in the host's indexed form (class 8 code 2 a
-    //! triangle, colour index and normals in the host's blocks) between class 5 codes 1 and 2.
-    //! A wireframe view gets the edges alone, as a host sends them.
+    //! The part as one segment of viewport id: its triangles in the host's indexed form
+    //! (class 8 code 2 a triangle, colour index and normals in the host's blocks), then its
+    //! feature edges in edgeColour (class 2 code 1) as area edges (entry slot 1 kind 7), or
+    //! as plain lines when no areas are sent. A wireframe view gets the edges alone.
     void Segment(int id, int segment, const DemoMesh& mesh, int32_t colour, int32_t edgeColour, bool areas = true);
     //! Separate triangles (nine floats each) with their vertex normals, as one segment.
     void Segment(int id, int segment, const std::vector<float>& vertices, const std::vector<float>& normals,

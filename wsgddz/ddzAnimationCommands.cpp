@@ -67,6 +67,7 @@ unsigned long intervalOf(float duration) {
 }
 
 void AnimationFrame(void*, unsigned long*);
+void endFrames(const char* function);
 
 void armTimer() {
     animation.timer = wguiXtAppAddTimeOut(xwuGetAppContext(), intervalOf(animation.durations[animation.position - 1]),
@@ -76,7 +77,7 @@ void armTimer() {
 // The host timer's callback: the frame at the current position goes on show for its duration.
 void AnimationFrame(void*, unsigned long*) {
     animation.timer = 0;  // a host timer fires once
-    if (!animation.animating || animation.frameCount < 1) return;
+    if (!animation.animating || !animation.active || animation.frameCount < 1) return;  // ended meanwhile
     postFrame(animation.frames[animation.position - 1], "AnimationFrame", "Error posting frame during animation");
     armTimer();
     animation.position = animation.position % animation.frameCount + 1;
@@ -118,7 +119,8 @@ void ddzcb2(int32_t* I, float*, void* const*) {
         badArgument(kFunction, __LINE__, "Invalid animation segment range");
         return;
     }
-    const bool again = animation.active;
+    // A begin before the last animation ended ends it first: its frames would be lost otherwise.
+    if (animation.active) endFrames(kFunction);
     animation.segmentCount = count;
     animation.firstSegment = first;
     command(1, 3, I);
@@ -129,14 +131,11 @@ void ddzcb2(int32_t* I, float*, void* const*) {
     animation.bufferSelector = 0;
     animation.viewport = host > 0 ? host : -1;
     animation.currentFrameSegment = -1;
-    // A second begin keeps the culling state of the first: culling is off now.
-    if (!again) {
-        bool culling = false;
-        if (const int status = dvisiQueryCullingProcessingStatus(animation.viewport, &culling); status != ddzOk) {
-            report(kFunction, __LINE__, "Error querying culling process status", status);
-        }
-        animation.savedCulling = culling;
+    bool culling = false;
+    if (const int status = dvisiQueryCullingProcessingStatus(animation.viewport, &culling); status != ddzOk) {
+        report(kFunction, __LINE__, "Error querying culling process status", status);
     }
+    animation.savedCulling = culling;
     if (const int status = dvisiSetCullingProcessingStatus(animation.viewport, false); status != ddzOk) {
         report(kFunction, __LINE__, "Error disabling culling for animation", status);
     }
@@ -197,9 +196,10 @@ void ddzcb5(int32_t*, float*, void* const*) {
     animation.currentFrameSegment = -1;
 }
 
-void ddzcb6(int32_t*, float*, void* const*) {
-    constexpr const char* kFunction = "ddzcb6";
-    if (!animation.active) return;  // nothing begun, nothing to end
+namespace {
+
+// The frames deleted and culling restored: what ending an animation undoes.
+void endFrames(const char* kFunction) {
     const int first = animation.firstSegment, last = animation.firstSegment + animation.segmentCount - 1;
     // A frame still being drawn is closed first: its lists and memory are then counted as every other's.
     if (dviISegmentManager* segments = dvisiSegmentManager()) {
@@ -224,6 +224,18 @@ void ddzcb6(int32_t*, float*, void* const*) {
     if (const int status = dvisiSetCullingProcessingStatus(animation.viewport, animation.savedCulling); status != ddzOk) {
         report(kFunction, __LINE__, "Error restoring culling state after animation", status);
     }
+}
+
+}  // namespace
+
+void ddzResetAnimation() {
+    if (animation.timer) wguiXtRemoveTimeOut(animation.timer);
+    animation = ddzAnimationState{};
+}
+
+void ddzcb6(int32_t*, float*, void* const*) {
+    if (!animation.active) return;  // nothing begun, nothing to end
+    endFrames("ddzcb6");
     int32_t ints[16] = {};
     command(1, 3, ints);
     if (wsdcpt_c.ws_open) {

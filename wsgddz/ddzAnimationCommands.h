@@ -47,3 +47,5 @@ struct ddzAnimationState {
     int loopEnded = 0;
 };
 const ddzAnimationState& ddzAnimation();
+//! Forgets any animation of an earlier device (class 1 code 1); its segments went with that device.
+void ddzResetAnimation();

@@ -81,17 +81,18 @@ void ddzc94(int32_t* I, float* R, void* const*) {
     bool redraw = bit(1) || bit(2);
     struct Switch {
         int bit, code;
-        int32_t value;
+        const int32_t* value;  // the host's record (the clipping controls read six ints of it)
         const float* extra;
     };
-    const int32_t texture = tpopts_c.opts_texture_enable[v - 1], phong = tpopts_c.opts_phong_enable[v - 1];
-    const Switch switches[] = {{6, 1, I[6], nullptr}, {7, 2, I[7], nullptr},  {5, 3, I[3], R},
-                               {8, 4, I[8], nullptr}, {9, 5, I[9], nullptr},  {10, 6, I[11], R + 1},
-                               {11, 8, texture, nullptr}, {12, 9, phong, nullptr}};
+    const int32_t* texture = &tpopts_c.opts_texture_enable[v - 1];
+    const int32_t* phong = &tpopts_c.opts_phong_enable[v - 1];
+    const Switch switches[] = {{6, 1, &I[6], nullptr}, {7, 2, &I[7], nullptr}, {5, 3, &I[3], R},
+                               {8, 4, &I[8], nullptr}, {9, 5, &I[9], nullptr}, {10, 6, &I[11], R + 1},
+                               {11, 8, texture, nullptr},  {12, 9, phong, nullptr}};
     for (const Switch& s : switches) {
         if (!bit(s.bit)) continue;
         int32_t result = 0;
-        ddzSetViewportAttribute(s.code, v, &s.value, s.extra, &result);
+        ddzSetViewportAttribute(s.code, v, s.value, s.extra, &result);
         redraw = redraw || result == 1;
     }
     int32_t ids[2] = {v, I[1]};

@@ -7,7 +7,7 @@
 //   ints[2]  projection: 1 perspective, anything else orthographic
 //   ints[3]  perspective: 0 reals[15] is the half-angle in radians, else the eye distance
 //   ints[6]  revert to wireframe, ints[7] depth cueing, ints[8] anti-aliasing,
-//   ints[9]  back-face culling, ints[10] two-sided lighting (the rendering switches)
+//   ints[9]  back faces shown (0: culled), ints[10] two-sided lighting (the rendering switches)
 //   reals[0..2]   view centre (model coordinates)
 //   reals[3..11]  orientation, row-major: its rows are the view's right, up and
 //                 towards-the-eye axes in model coordinates
@@ -21,6 +21,7 @@
 
 #include "dderr.h"
 #include "ddzViewTables.h"
+#include "ddzViewportAttribute.h"
 #include "ddzViewportCommands.h"
 #include "dviIViewport.h"
 #include "dvisi.h"
@@ -73,14 +74,20 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
     if (view->projection == 1) view->perspective = finiteOr(reals[15], 0.5f);
     else view->orthographicDistance = finiteOr(reals[15], 1);
 
-    if (auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id))) {
-        main->SetRevertToWireframe(ints[6] != 0);
-        main->SetDepthCueing(ints[7] != 0);
-        main->SetBackFaceCulling(ints[9] != 0);
-        main->Set2SidedLighting(ints[10] != 0);
-        main->SetSegmentTransformChanged();
+    // The rendering switches, as the lighting commands set them (the clipping controls come
+    // from class 9 code 4: this command's arrays end at ints[12] and reals[17]).
+    struct Switch {
+        int code;
+        const int32_t* value;
+        const float* extra;
+    };
+    const Switch switches[] = {{1, &ints[6], nullptr}, {2, &ints[8], nullptr}, {3, &ints[7], &reals[16]},
+                               {4, &ints[9], nullptr}, {5, &ints[10], nullptr}};
+    for (const Switch& s : switches) {
+        int32_t redraw = 0;
+        ddzSetViewportAttribute(s.code, id, s.value, s.extra, &redraw);
     }
-    if (dviIViewport* viewport = dvisiViewport(id)) viewport->SetAntiAliasing(ints[8] != 0);
+    if (auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id))) main->SetSegmentTransformChanged();
     if (dvisiRenderViewport(id) != ddzOk) {
         dderrorSet(kFunction, 1, ddzUserAbort, nullptr, __LINE__, "Error rendering dynamic viewport");
     }

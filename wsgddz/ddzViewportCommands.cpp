@@ -2,6 +2,7 @@
 
 #include "GraphicsWindowState.h"
 #include "dderr.h"
+#include "ddzAnimationCommands.h"
 #include "ddzAreaPrimitive.h"
 #include "ddzAttributeState.h"
 #include "ddzDeviceSettings.h"
@@ -89,6 +90,7 @@ void ddzc11(int32_t*, float*, void* const*) {
     ddzAreaStateOf().currentColourIndex = -1;
     ddzAreaStateOf().lightingOn = 1;
     ddzSetTransparencySwitch(false);
+    ddzResetAnimation();
     ddzAttributes().outlineDrawing = false;
     GLenum hint = GL_FASTEST;
     if (const char* value = silgenv_c("KOVA_OGL_PERSP_CORR_HINT")) {
