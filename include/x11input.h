@@ -14,6 +14,9 @@ static_assert(sizeof(x11InputEvent) == 128, "the host event record is 128 bytes"
 // Event types (byte offset 0) as the substitute host's event processor sets them.
 enum x11InputEventType : int32_t {
     X11_EVENT_NONE = 0,
+    X11_EVENT_KEY_PRESS = 2,    // the X event types of the keys and pointer motion that
+    X11_EVENT_KEY_RELEASE = 3,  // dynamic viewing follows (entry slots 31-33)
+    X11_EVENT_MOTION = 6,
     X11_EVENT_RESIZE = 27,
     X11_EVENT_EXPOSE = 28,
     X11_EVENT_BUTTON = 29,
@@ -34,6 +37,8 @@ constexpr int X11_EVENT_RESIZE_HEIGHT = 64;
 constexpr int X11_EVENT_POINTER_X = 60;      // pointer position and button
 constexpr int X11_EVENT_POINTER_Y = 64;
 constexpr int X11_EVENT_BUTTON_NUMBER = 80;
+constexpr int X11_EVENT_KEYSYM = 68;         // key events: the X keysym (F1 0xFFBE .. F6 0xFFC3)
+constexpr int X11_EVENT_STATE = 72;          // key and motion events: the X modifier mask
 constexpr int X11_EVENT_STRING_LENGTH = 84;  // string events: length, then up to 36 characters
 constexpr int X11_EVENT_STRING_TEXT = 88;
 constexpr int X11_EVENT_STRING_MAX = 128 - X11_EVENT_STRING_TEXT - 1;

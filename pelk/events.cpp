@@ -96,6 +96,23 @@ x11InputEvent configureEvent(HWND window, int x, int y, int width, int height) {
     return e;
 }
 
+x11InputEvent keyEvent(HWND window, int keysym, bool press, int x, int y, int state) {
+    x11InputEvent e = baseEvent(press ? X11_EVENT_KEY_PRESS : X11_EVENT_KEY_RELEASE, window);
+    x11EventWord(e, X11_EVENT_POINTER_X) = x;
+    x11EventWord(e, X11_EVENT_POINTER_Y) = y;
+    x11EventWord(e, X11_EVENT_KEYSYM) = keysym;
+    x11EventWord(e, X11_EVENT_STATE) = state;
+    return e;
+}
+
+x11InputEvent motionEvent(HWND window, int x, int y, int state) {
+    x11InputEvent e = baseEvent(X11_EVENT_MOTION, window);
+    x11EventWord(e, X11_EVENT_POINTER_X) = x;
+    x11EventWord(e, X11_EVENT_POINTER_Y) = y;
+    x11EventWord(e, X11_EVENT_STATE) = state;
+    return e;
+}
+
 }  // namespace pelk
 
 using namespace pelk;
@@ -142,6 +159,7 @@ void evpNextEvent(void* buffer) {
 void evpProcessEvent(void* buffer) {
     auto* event = static_cast<x11InputEvent*>(buffer);
     const int type = x11EventWord(*event, X11_EVENT_TYPE);
+    // Keys and pointer motion go nowhere until dynamic viewing (entry slots 31-33) is served.
     if (!driver || type < X11_EVENT_RESIZE || type > X11_EVENT_STRING) return;
     kova_entry slot = driver->entries[type];
     if (type == X11_EVENT_STRING) {

@@ -42,6 +42,9 @@ x11InputEvent buttonEvent(HWND window, int x, int y, int button);
 x11InputEvent stringEvent(HWND window, const char* text);
 x11InputEvent exposeEvent(HWND window, int x, int y, int width, int height);
 x11InputEvent configureEvent(HWND window, int x, int y, int width, int height);
+//! A key press or release with the pointer at (x, y); keysym as X gives it (F1 is 0xFFBE).
+x11InputEvent keyEvent(HWND window, int keysym, bool press, int x, int y, int state);
+x11InputEvent motionEvent(HWND window, int x, int y, int state);
 size_t queuedEvents();
 
 //! Answers of the window-layout queries.

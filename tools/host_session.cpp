@@ -45,7 +45,7 @@ void HostSession::Viewport3D(int id, const float* window, int32_t background, in
     command(10, 1, {id, decorations}, {0, 0, 1, scale});
 }
 
-void HostSession::IsoView(int id, const float* extent, float aspect, int projection) {
+std::vector<float> isoViewReals(const float* extent, float aspect, int projection) {
     float centre[3], size = 0;
     for (int i = 0; i < 3; ++i) {
         centre[i] = (extent[i] + extent[3 + i]) / 2;
@@ -65,7 +65,19 @@ void HostSession::IsoView(int id, const float* extent, float aspect, int project
     r[12] = 0.62f * size / std::max(aspect, 0.1f);  // the half-height that keeps the part inside
     r[13] = r[14] = size;
     r[15] = projection == 1 ? 0.35f : 2 * size;      // half-angle, or the orthographic distance
-    command(10, 3, {id, 1, projection, 0, 0, 0, 0, 0, 0, 1}, r);  // ints[9]: back faces shown
+    return r;
+}
+
+void triangleFacetNormal(const float* v, float* normal) {
+    float e1[3], e2[3];
+    for (int i = 0; i < 3; ++i) e1[i] = v[3 + i] - v[i], e2[i] = v[6 + i] - v[i];
+    const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int i = 0; i < 3; ++i) normal[i] = length > 0 ? n[i] / length : 0.0f;
+}
+
+void HostSession::IsoView(int id, const float* extent, float aspect, int projection) {
+    command(10, 3, {id, 1, projection, 0, 0, 0, 0, 0, 0, 1}, isoViewReals(extent, aspect, projection));  // ints[9]: back faces shown
 }
 
 void HostSession::HeadLight(int32_t viewportBits) {
@@ -92,11 +104,7 @@ void HostSession::Segment(int id, int segment, const std::vector<float>& vertice
         float v[9];
         std::copy(&vertices[t], &vertices[t] + 9, v);
         std::copy(&normals[t], &normals[t] + 9, vertexNormals);
-        float e1[3], e2[3];
-        for (int i = 0; i < 3; ++i) e1[i] = v[3 + i] - v[i], e2[i] = v[6 + i] - v[i];
-        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (int i = 0; i < 3; ++i) facetNormal[i] = length > 0 ? n[i] / length : 0.0f;
+        triangleFacetNormal(v, facetNormal);
         int32_t ints[2] = {3, 0};
         driver_->entries[0](&c, &code, ints, v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }

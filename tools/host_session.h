@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+//! The reals of class 10 code 3 for an isometric view of the box extent (xmin, ymin, zmin, xmax,
+//! ymax, zmax) in a viewport of that aspect (width / height): centre, orientation, half-height,
+//! depth extents, and the half-angle (projection 1) or the orthographic distance.
+std::vector<float> isoViewReals(const float* extent, float aspect, int projection);
+//! The unit normal of a triangle (nine floats) by its winding; zero for a degenerate one.
+void triangleFacetNormal(const float* vertices, float* normal);
+
 class HostSession {
 public:
     explicit HostSession(const kova_init_record* driver) : driver_(driver) {}

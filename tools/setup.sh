@@ -11,6 +11,7 @@ packages=(
   libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
+  libassimp-dev
 )
 
 missing=()

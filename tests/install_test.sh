@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, builds a host project against the
+# installed package and runs it and the installed tool. Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build="$1"
+source="$2"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake -S "$source/tests/install_consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$prefix/consumer" >/dev/null
+"$prefix/consumer/consumer"
+# The installed tool plays a script against the installed driver, in its own X server.
+"$prefix/bin/vistrel-replay" --help >/dev/null
+env -u DISPLAY "$prefix/bin/vistrel-replay" -o "$prefix/out" --reference "$source/examples/reference" \
+    "$source/examples/drawing_2d.script"
+echo "install_test: the installed vistrel-replay played drawing_2d against $(ls "$prefix"/lib*/libvistrel.so)"

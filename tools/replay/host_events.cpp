@@ -1,0 +1,192 @@
+#include "host_events.h"
+
+#include "pelk_test.h"
+#include "winsys_x11.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Frames of the driver's animation are seen as re-armings of its host timer; a watch looks this often.
+constexpr UINT kFrameWatchMs = 10;
+
+struct Waiting {
+    EventAction event;
+    ScriptPlace place;
+    size_t callsScanned = 0;  // recorded host calls looked at so far (frame watches)
+    int armings = 0;
+};
+
+// Window-system timers carry no data of their own: the waiting events by timer id.
+std::map<UINT_PTR, Waiting>& waiting() {
+    static std::map<UINT_PTR, Waiting> events;
+    return events;
+}
+
+HWND graphicsWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window))); }
+
+// The X window that has the input: the graphics parent's child (the drawing surface) when it has one.
+Window inputXWindow() {
+    Display* display = winsysDisplay();
+    const Window parent = winsysXWindow(graphicsWindow());
+    if (!display || !parent) return parent;
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    Window input = parent;
+    if (XQueryTree(display, parent, &root, &up, &children, &count) && count > 0) input = children[count - 1];
+    if (children) XFree(children);
+    return input;
+}
+
+// The pointer in the graphics window's coordinates, (0, 0) when it cannot be read.
+void pointerPosition(int& x, int& y) {
+    x = y = 0;
+    Display* display = winsysDisplay();
+    const Window parent = winsysXWindow(graphicsWindow());
+    if (!display || !parent) return;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned state = 0;
+    XQueryPointer(display, parent, &root, &child, &rootX, &rootY, &x, &y, &state);
+}
+
+void pressKey(int keysym, bool press, int state) {
+    Display* display = winsysDisplay();
+    const Window window = inputXWindow();
+    if (!display || !window) return;
+    XEvent e{};
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.display = display;
+    e.xkey.window = window;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.keycode = XKeysymToKeycode(display, static_cast<KeySym>(keysym));
+    e.xkey.state = static_cast<unsigned>(state);
+    e.xkey.same_screen = True;
+    XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &e);
+    XSync(display, False);
+}
+
+void movePointer(int x, int y) {
+    Display* display = winsysDisplay();
+    const Window parent = winsysXWindow(graphicsWindow());
+    if (!display || !parent) return;
+    XWarpPointer(display, None, parent, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
+void deliverNow(const EventAction& e) {
+    const HWND window = graphicsWindow();
+    const auto& n = e.numbers;
+    switch (e.kind) {
+        case EventKind::Resized: pelk::queueEvent(pelk::configureEvent(window, n[0], n[1], n[2], n[3])); break;
+        case EventKind::Exposed: pelk::queueEvent(pelk::exposeEvent(window, n[0], n[1], n[2], n[3])); break;
+        case EventKind::ButtonPressed: pelk::queueEvent(pelk::buttonEvent(window, n[0], n[1], n[2])); break;
+        case EventKind::StringEntered: pelk::queueEvent(pelk::stringEvent(window, e.text.c_str())); break;
+        case EventKind::FunctionKey: {
+            pressKey(n[0], e.press, e.state);
+            int x = 0, y = 0;
+            pointerPosition(x, y);
+            pelk::queueEvent(pelk::keyEvent(window, n[0], e.press, x, y, e.state));
+            break;
+        }
+        case EventKind::PointerMotion:
+            movePointer(n[0], n[1]);
+            pelk::queueEvent(pelk::motionEvent(window, n[0], n[1], e.state));
+            break;
+    }
+}
+
+void delayed(HWND, UINT, UINT_PTR id, DWORD) {
+    auto it = waiting().find(id);
+    KillTimer(nullptr, id);
+    if (it == waiting().end()) return;
+    const EventAction event = it->second.event;
+    waiting().erase(it);
+    deliverNow(event);
+}
+
+// Counts the driver's timer armings since the watch began; the first starts the loop, each
+// further one follows a frame.
+void frameWatch(HWND, UINT, UINT_PTR id, DWORD) {
+    auto it = waiting().find(id);
+    if (it == waiting().end()) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    Waiting& w = it->second;
+    const auto& calls = pelk::recordedCalls();
+    if (w.callsScanned > calls.size()) w.callsScanned = 0;  // the record was cleared meanwhile
+    for (; w.callsScanned < calls.size(); ++w.callsScanned) {
+        w.armings += calls[w.callsScanned].name == "wguiXtAppAddTimeOut";
+    }
+    if (w.armings - 1 < w.event.delay) return;
+    const EventAction event = w.event;
+    KillTimer(nullptr, id);
+    waiting().erase(it);
+    deliverNow(event);
+}
+
+bool dispatchOneMessage() {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void processOneQueued() {
+    x11InputEvent event{};
+    evpNextEvent(&event);
+    evpProcessEvent(&event);
+}
+
+}  // namespace
+
+HostEvents::~HostEvents() { dropUndelivered(); }
+
+void HostEvents::deliver(const EventAction& event, const ScriptPlace& place) {
+    switch (event.timing) {
+        case EventAction::Timing::Now: deliverNow(event); return;
+        case EventAction::Timing::AfterMilliseconds: {
+            const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(event.delay), delayed);
+            waiting()[id] = Waiting{event, place};
+            return;
+        }
+        case EventAction::Timing::AfterFrames: {
+            const UINT_PTR id = SetTimer(nullptr, 0, kFrameWatchMs, frameWatch);
+            waiting()[id] = Waiting{event, place, pelk::recordedCalls().size(), 0};
+            return;
+        }
+    }
+}
+
+void HostEvents::processQueued() {
+    while (pelk::queuedEvents() > 0) processOneQueued();
+    while (dispatchOneMessage()) {
+    }
+}
+
+void HostEvents::wait(int milliseconds) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    while (static_cast<int32_t>(GetTickCount() - end) < 0) {
+        if (pelk::queuedEvents() > 0) {
+            processOneQueued();
+        } else if (!dispatchOneMessage()) {
+            usleep(1000);
+        }
+    }
+    processQueued();
+}
+
+std::vector<ScriptPlace> HostEvents::dropUndelivered() {
+    std::vector<ScriptPlace> places;
+    for (const auto& [id, w] : waiting()) {
+        KillTimer(nullptr, id);
+        places.push_back(w.place);
+    }
+    waiting().clear();
+    return places;
+}

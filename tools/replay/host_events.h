@@ -1,0 +1,28 @@
+// Host events of a script, delivered as the host gets them: the event record goes
+// into the host's event queue (pelk's synthetic feed), where the host's event loop
+// hands it to the driver; function keys and pointer motion also happen on the
+// window system, where entry slots 24 and 25 look. Events with a timing wait on a
+// window-system timer, which runs inside whichever event loop is running then
+// (the replay's, or the driver's own while it waits for input).
+#pragma once
+
+#include "script.h"
+
+#include <vector>
+
+class HostEvents {
+public:
+    HostEvents() = default;
+    HostEvents(const HostEvents&) = delete;
+    HostEvents& operator=(const HostEvents&) = delete;
+    ~HostEvents();
+
+    //! Delivers the event now, or arms its timer.
+    void deliver(const EventAction& event, const ScriptPlace& place);
+    //! The host's event loop until its queue is empty.
+    void processQueued();
+    //! The host's event loop (window messages, timers, queued events) for a while.
+    void wait(int milliseconds);
+    //! Where the events still waiting for their time were written; they are dropped.
+    std::vector<ScriptPlace> dropUndelivered();
+};

@@ -1,0 +1,138 @@
+// vistrel-replay: plays a host script against libvistrel.so in a real window,
+// saves the snapshots it asks for and compares them with references.
+#include "pelk_test.h"
+#include "replay_options.h"
+#include "script_parser.h"
+#include "script_runner.h"
+#include "virtual_display.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kPassed = 0, kFailed = 1, kCannotRun = 2;
+
+int timeoutSeconds = 0;
+
+void timedOut(int) {
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "vistrel-replay: timed out after %d s\n", timeoutSeconds);
+    if (n > 0) (void)!write(STDERR_FILENO, text, static_cast<size_t>(n));
+    _exit(kFailed);  // a virtual X server of ours goes with us
+}
+
+// The output directory, made when missing; false with the reason when it cannot take files.
+bool prepareOutput(const std::string& directory, std::string& error) {
+    struct stat info {};
+    if (stat(directory.c_str(), &info) != 0) {
+        // Made with its missing parents, as mkdir -p does.
+        for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+            const std::string part = directory.substr(0, slash);
+            if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+                error = std::strerror(errno);
+                return false;
+            }
+            if (slash == std::string::npos) break;
+        }
+        if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            error = std::strerror(ENOTDIR);
+            return false;
+        }
+    } else if (!S_ISDIR(info.st_mode)) {
+        error = std::strerror(ENOTDIR);
+        return false;
+    }
+    // Permissions say little (root passes them all): try a file.
+    std::string probe = directory + "/.vistrel-replay.XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Installed, the driver lies in the library folder beside the tool's; in the build
+// tree, it is the one the tool was built with.
+std::string defaultDriver() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string path(self, static_cast<size_t>(n));
+        path = path.substr(0, path.rfind('/')) + "/../" VISTREL_INSTALL_LIBDIR "/libvistrel.so";
+        if (access(path.c_str(), R_OK) == 0) return path;
+    }
+    return VISTREL_LIBRARY;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReplayOptions options;
+    std::string error;
+    if (!parseReplayOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "vistrel-replay: %s\nUsage: vistrel-replay [-o DIR] [--reference DIR] [--tolerance N] SCRIPT "
+                             "(--help for more)\n", error.c_str());
+        return kCannotRun;
+    }
+    if (options.help) {
+        std::fputs(replayHelp(), stdout);
+        return kPassed;
+    }
+    const ScriptParseResult parsed = parseScriptFile(options.script);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s%s\n", parsed.error.rfind("cannot read ", 0) == 0 ? "vistrel-replay: " : "",
+                     parsed.error.c_str());
+        return kCannotRun;
+    }
+    if (options.checkOnly) {
+        std::printf("%s: %zu actions\n", options.script.c_str(), parsed.script.actions.size());
+        return kPassed;
+    }
+    if (!prepareOutput(options.outputDirectory, error)) {
+        std::fprintf(stderr, "vistrel-replay: cannot write to %s: %s\n", options.outputDirectory.c_str(), error.c_str());
+        return kCannotRun;
+    }
+    if (!options.referenceDirectory.empty() && !isDirectory(options.referenceDirectory)) {
+        std::fprintf(stderr, "vistrel-replay: %s is not a directory\n", options.referenceDirectory.c_str());
+        return kCannotRun;
+    }
+
+    VirtualDisplay virtualDisplay;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        if (!virtualDisplay.start(error)) {
+            std::fprintf(stderr, "vistrel-replay: no DISPLAY, and %s\n", error.c_str());
+            return kCannotRun;
+        }
+    }
+    const std::string library = options.driver.empty() ? defaultDriver() : options.driver;
+    const kova_init_record* driver = pelk::loadDriver(library.c_str());
+    if (!driver) {
+        std::fprintf(stderr, "vistrel-replay: cannot load the driver %s\n", library.c_str());
+        return kCannotRun;
+    }
+    if (options.timeoutSeconds > 0) {
+        timeoutSeconds = options.timeoutSeconds;
+        signal(SIGALRM, timedOut);
+        alarm(static_cast<unsigned>(options.timeoutSeconds));
+    }
+    ScriptRunner runner(driver, SnapshotSettings{options.outputDirectory, options.referenceDirectory, options.tolerance});
+    const bool passed = runner.run(parsed.script);
+    alarm(0);
+    return passed ? kPassed : kFailed;
+}
