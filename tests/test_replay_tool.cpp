@@ -2,6 +2,10 @@
 // (exit status 2, one message, nothing played), failing checks (status 1 and a
 // FILE:LINE line each), snapshots against references, host events and timing.
 // The runs that play a script use the display of the test run.
+#include "demo_part.h"
+#include "png_file.h"
+#include "window_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -378,6 +382,86 @@ TEST_F(ReplayTool, TimesOut) {
     const ToolRun r = run("--timeout 1 -o '" + path("out") + "' '" + script + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vistrel-replay: timed out after 1 s\n");
+}
+
+// --mesh: the same part written in each text and binary format the importer reads shows in
+// the centre of the picture, at the size asked for.
+TEST_F(ReplayTool, MeshInEveryFormatShowsThePart) {
+    std::vector<float> v, n;
+    makeDemoPart(16).ToTriangles(v, n);
+    auto vertex = [&](size_t i) { return std::to_string(v[i]) + " " + std::to_string(v[i + 1]) + " " + std::to_string(v[i + 2]); };
+    std::string stl = "solid part\n", obj, off, ply;
+    const size_t corners = v.size() / 3, triangles = corners / 3;
+    for (size_t t = 0; t < triangles; ++t) {
+        stl += "facet normal 0 0 0\nouter loop\n";
+        for (size_t k = 0; k < 3; ++k) stl += "vertex " + vertex(9 * t + 3 * k) + "\n";
+        stl += "endloop\nendfacet\n";
+    }
+    stl += "endsolid part\n";
+    for (size_t c = 0; c < corners; ++c) obj += "v " + vertex(3 * c) + "\n";
+    for (size_t t = 0; t < triangles; ++t) {
+        obj += "f " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + " " + std::to_string(3 * t + 3) + "\n";
+    }
+    off = "OFF\n" + std::to_string(corners) + " " + std::to_string(triangles) + " 0\n";
+    ply = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(corners) +
+          "\nproperty float x\nproperty float y\nproperty float z\nelement face " + std::to_string(triangles) +
+          "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (size_t c = 0; c < corners; ++c) off += vertex(3 * c) + "\n", ply += vertex(3 * c) + "\n";
+    for (size_t t = 0; t < triangles; ++t) {
+        const std::string face = "3 " + std::to_string(3 * t) + " " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + "\n";
+        off += face, ply += face;
+    }
+    const std::pair<const char*, std::string> files[] = {
+        {"part.stl", stl}, {"part.obj", obj}, {"part.off", off}, {"part.ply", ply}};
+    for (const auto& [name, text] : files) {
+        const std::string png = path(std::string(name) + ".png");
+        const ToolRun r = run("--mesh '" + write(name, text) + "' --display shaded --size 320x240 -o '" + png + "'");
+        ASSERT_EQ(r.status, 0) << name << r.err;
+        WindowImage image;
+        std::string error;
+        ASSERT_TRUE(readPng(png, image, error)) << error;
+        EXPECT_EQ(image.width, 320);
+        EXPECT_EQ(image.height, 240);
+        EXPECT_NE(image.at(160, 120), 0x1E2630u) << name << ": the part is not in the centre";
+        EXPECT_EQ(image.at(2, 120), 0x1E2630u) << name;
+    }
+    // The binary STL of the Quick start, and its session kept as a script that replays to the same pixels.
+    const ToolRun shown = run("--mesh '" + std::string(VISTREL_SOURCE_DIR) + "/examples/flange.stl' -o '" + path("flange.png") +
+                              "' --save-script '" + path("flange.script") + "'");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const ToolRun replayed = run("-o '" + path("again") + "' --reference '" + dir_ + "' '" + path("flange.script") + "'");
+    EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
+    EXPECT_EQ(reportLines(replayed.out), "snapshot flange: ok\n");
+}
+
+// Models and options the tool cannot use: one message naming the file, status 2, no picture left.
+TEST_F(ReplayTool, BadModelsAndOptionsAreRefused) {
+    const std::string png = path("out.png");
+    struct Case {
+        const char* name;
+        std::string arguments;
+        const char* message;
+    };
+    const std::string points = write("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n");
+    const std::string empty = write("empty.stl", "");
+    const std::string cube = write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const Case cases[] = {
+        {"missing file", "--mesh '" + path("none.stl") + "' -o '" + png + "'", "none.stl: cannot be read"},
+        {"empty file", "--mesh '" + empty + "' -o '" + png + "'", "empty.stl"},
+        {"points only", "--mesh '" + points + "' -o '" + png + "'", "no triangles"},
+        {"unknown display", "--mesh '" + cube + "' --display cubist -o '" + png + "'", "--display takes"},
+        {"unknown view", "--mesh '" + cube + "' --view below -o '" + png + "'", "--view takes"},
+        {"bad size", "--mesh '" + cube + "' --size 10x10 -o '" + png + "'", "--size takes"},
+        {"size beyond the window", "--mesh '" + cube + "' --size 8000x8000 -o '" + png + "'", "larger than the window"},
+        {"unwritable picture", "--mesh '" + cube + "' -o /proc/nowhere/out.png", "/proc/nowhere/out.png"},
+        {"script and mesh", "--mesh '" + cube + "' '" + cube + "'", "a script or --mesh, not both"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::ifstream(png).good()) << c.name;
+    }
 }
 
 }  // namespace

@@ -64,16 +64,20 @@ private:
 
 float angleOf(int k, int n) { return 2.0f * kPi * static_cast<float>(k) / static_cast<float>(n); }
 
+// Points on a 1/4096 grid: a point two cells or two surfaces compute on their own is then
+// the same point bitwise, so the part is closed wherever its pieces meet.
+float snap(float v) { return std::round(v * 4096.0f) / 4096.0f; }
+
 // The cell's square boundary in the direction of sample k (corners fall on samples).
 Vec squarePoint(float cx, float cy, int k, int n, float z) {
     const float a = angleOf(k, n), c = std::cos(a), s = std::sin(a);
     const float scale = kHalfCell / std::max(std::fabs(c), std::fabs(s));
-    return {cx + c * scale, cy + s * scale, z};
+    return {snap(cx + c * scale), snap(cy + s * scale), z};
 }
 
 Vec circlePoint(float cx, float cy, float r, int k, int n, float z) {
     const float a = angleOf(k, n);
-    return {cx + r * std::cos(a), cy + r * std::sin(a), z};
+    return {snap(cx + r * std::cos(a)), snap(cy + r * std::sin(a)), z};
 }
 
 // The top or bottom face of one cell, with a hole of radius r (0: solid).
@@ -101,8 +105,8 @@ void revolve(Builder& b, float cx, float cy, const std::vector<std::array<float,
             const float a = angleOf(k, n), c = std::cos(a), s = std::sin(a);
             const auto& p = profile[j];
             const auto& q = profile[j + 1];
-            lower.push_back({cx + p[0] * c, cy + p[0] * s, p[1]});
-            upper.push_back({cx + q[0] * c, cy + q[0] * s, q[1]});
+            lower.push_back({snap(cx + p[0] * c), snap(cy + p[0] * s), snap(p[1])});
+            upper.push_back({snap(cx + q[0] * c), snap(cy + q[0] * s), snap(q[1])});
             nl.push_back({p[2] * c, p[2] * s, p[3]});
             nu.push_back({q[2] * c, q[2] * s, q[3]});
         }

@@ -1,6 +1,9 @@
 #include "host_session.h"
 
+#include "script_writer.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 namespace {
@@ -14,7 +17,12 @@ void HostSession::slot(int n, void* a1, void* a2, void* a3, void* a4) {
     driver_->entries[n](a1, a2, a3, a4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+void HostSession::note(const std::string& line) {
+    if (record_) std::fprintf(record_, "%s\n", line.c_str());
+}
+
 void HostSession::command(int32_t commandClass, int32_t code, std::vector<int32_t> ints, std::vector<float> reals) {
+    note(scriptCommand(commandClass, code, ints, reals));
     query(commandClass, code, ints, reals);
 }
 
@@ -25,16 +33,27 @@ void HostSession::query(int32_t commandClass, int32_t code, std::vector<int32_t>
 }
 
 bool HostSession::Open() {
+    note("open");
+    std::FILE* recording = record_;
+    record_ = nullptr;  // the script's open is this whole sequence
     slot(18);
+    record_ = recording;
     if (wsdcpt_c.ws_window == -1) return false;
     int32_t status = 0;
+    record_ = nullptr;
     slot(12);
     slot(14, &status);
     slot(15);
     slot(16);
     command(1, 1, {});
     command(1, 12, {});
+    record_ = recording;
     return true;
+}
+
+void HostSession::Close() {
+    note("close");
+    slot(11);
 }
 
 float HostSession::Width() const { return grdd_c.ndc_x_max; }
@@ -46,14 +65,20 @@ void HostSession::Viewport3D(int id, const float* window, int32_t background, in
 }
 
 std::vector<float> isoViewReals(const float* extent, float aspect, int projection) {
+    // From the eye direction (1, -1, 0.8), z up.
+    const float e[3] = {0.6246f, -0.6246f, 0.4685f}, z[3] = {0, 0, 1};
+    return viewReals(extent, aspect, projection, e, z);
+}
+
+std::vector<float> viewReals(const float* extent, float aspect, int projection, const float* e, const float* upHint) {
     float centre[3], size = 0;
     for (int i = 0; i < 3; ++i) {
         centre[i] = (extent[i] + extent[3 + i]) / 2;
         size = std::max(size, extent[3 + i] - extent[i]);
     }
-    // Rows: right, up, towards the eye (model coordinates), from the eye direction (1, -1, 0.8).
-    const float e[3] = {0.6246f, -0.6246f, 0.4685f};
-    float up[3] = {-e[2] * e[0], -e[2] * e[1], 1 - e[2] * e[2]};
+    // Rows: right, up, towards the eye (model coordinates); up is the hint made square to the eye.
+    const float along = upHint[0] * e[0] + upHint[1] * e[1] + upHint[2] * e[2];
+    float up[3] = {upHint[0] - along * e[0], upHint[1] - along * e[1], upHint[2] - along * e[2]};
     const float u = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
     for (float& c : up) c /= u;
     const float right[3] = {up[1] * e[2] - up[2] * e[1], up[2] * e[0] - up[0] * e[2], up[0] * e[1] - up[1] * e[0]};
@@ -80,11 +105,27 @@ void HostSession::IsoView(int id, const float* extent, float aspect, int project
     command(10, 3, {id, 1, projection, 0, 0, 0, 0, 0, 0, 1}, isoViewReals(extent, aspect, projection));  // ints[9]: back faces shown
 }
 
+void HostSession::TextSize(float size) {
+    command(4, 5, {}, {size, size});
+    int32_t textKind = 4;
+    note("slot 1 int 4");
+    slot(1, &textKind);
+}
+
 void HostSession::HeadLight(int32_t viewportBits) {
     tplght_c.lights[0] = tplght_light{viewportBits, 0xFFFFFF, 0, 0, 0};
     tplght_c.geometry[0].intensity = 1.0f;
     tpopts_c.opts_light_intensity = 1.0f;
     tpopts_c.opts_light_set_scale = 1.0f;
+    if (record_) {
+        const int32_t* light = &tplght_c.lights[0].viewport_bits;
+        note("set tplght_c " + std::to_string(offsetof(tplght_block, lights)) + " int " + std::to_string(light[0]) + " " +
+             std::to_string(light[1]) + " 0 0 0");
+        note(scriptSetFloats("tplght_c", offsetof(tplght_block, geometry) + offsetof(tplght_geometry, intensity),
+                             &tplght_c.geometry[0].intensity, 1));
+        note(scriptSetFloats("tpopts_c", offsetof(tpopts_block, opts_light_set_scale), &tpopts_c.opts_light_set_scale, 1));
+        note(scriptSetFloats("tpopts_c", offsetof(tpopts_block, opts_light_intensity), &tpopts_c.opts_light_intensity, 1));
+    }
     for (int v = 1; v <= 4; ++v) {
         if (viewportBits & (1 << v)) command(9, 4, {v, 0, 0});
     }
@@ -97,6 +138,7 @@ void HostSession::Segment(int id, int segment, const std::vector<float>& vertice
     // Model areas in the host's indexed form: the colour index in tppost_c, three vertex
     // normals and the facet normal in tppoly_c, one triangle a command.
     reinterpret_cast<int32_t*>(&tppost_c)[388 / 4] = colour;
+    note("set tppost_c 388 int " + std::to_string(colour));
     auto* vertexNormals = reinterpret_cast<float*>(tppoly_c.poly_words_29172);
     auto* facetNormal = reinterpret_cast<float*>(&tppoly_c.poly_value_7560);
     int32_t c = 8, code = 2;
@@ -105,6 +147,11 @@ void HostSession::Segment(int id, int segment, const std::vector<float>& vertice
         std::copy(&vertices[t], &vertices[t] + 9, v);
         std::copy(&normals[t], &normals[t] + 9, vertexNormals);
         triangleFacetNormal(v, facetNormal);
+        if (record_) {
+            note(scriptSetFloats("tppoly_c", 29172, vertexNormals, 9));
+            note(scriptSetFloats("tppoly_c", 7560, facetNormal, 3));
+            note(scriptCommand(8, 2, {3, 0}, std::vector<float>(v, v + 9)));
+        }
         int32_t ints[2] = {3, 0};
         driver_->entries[0](&c, &code, ints, v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
@@ -114,6 +161,7 @@ void HostSession::Segment(int id, int segment, const std::vector<float>& vertice
         command(4, 3, {}, {1.0f});     // width
         // Edges of the areas sent are area edges (kind 7); without areas they are plain lines.
         int32_t edgeKind = vertices.empty() ? 1 : 7;
+        note("slot 1 int " + std::to_string(edgeKind));
         slot(1, &edgeKind);
         for (const std::vector<float>& line : *edges) command(2, 1, {static_cast<int32_t>(line.size() / 3)}, line);
     }

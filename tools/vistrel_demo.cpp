@@ -40,10 +40,7 @@ int main(int argc, char** argv) {
         host.command(1, 20, {id, v.type, kEdgeColour});
     }
     host.HeadLight(0x1E);  // viewports 1..4
-    // The text size of the decorations' labels, made current by applying the text attributes.
-    host.command(4, 5, {}, {0.014f, 0.014f});
-    int32_t textKind = 4;
-    host.slot(1, &textKind);
+    host.TextSize(0.014f);  // the decorations' labels
     for (int id = 1; id <= 4; ++id) {
         const View& v = views[id - 1];
         // The host numbers segments densely from 0; a wireframe view gets the edges alone.

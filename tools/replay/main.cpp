@@ -1,5 +1,6 @@
 // vistrel-replay: plays a host script against libvistrel.so in a real window,
 // saves the snapshots it asks for and compares them with references.
+#include "mesh_view.h"
 #include "pelk_test.h"
 #include "replay_options.h"
 #include "script_parser.h"
@@ -79,6 +80,20 @@ std::string defaultDriver() {
     return VISTREL_LIBRARY;
 }
 
+// The X server (our own when none is set) and the driver bound through kova_dso_init.
+const kova_init_record* startDriver(VirtualDisplay& virtualDisplay, const ReplayOptions& options) {
+    std::string error;
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !virtualDisplay.start(error)) {
+        std::fprintf(stderr, "vistrel-replay: no DISPLAY, and %s\n", error.c_str());
+        return nullptr;
+    }
+    const std::string library = options.driver.empty() ? defaultDriver() : options.driver;
+    const kova_init_record* driver = pelk::loadDriver(library.c_str());
+    if (!driver) std::fprintf(stderr, "vistrel-replay: cannot load the driver %s\n", library.c_str());
+    return driver;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +107,19 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(replayHelp(), stdout);
         return kPassed;
+    }
+    if (!options.mesh.model.empty()) {
+        // The model first: a file that cannot be read needs no X server.
+        if (access(options.mesh.model.c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "vistrel-replay: %s: cannot be read\n", options.mesh.model.c_str());
+            return kCannotRun;
+        }
+        VirtualDisplay virtualDisplay;
+        const kova_init_record* driver = startDriver(virtualDisplay, options);
+        if (!driver) return kCannotRun;
+        const int status = viewMesh(driver, options.mesh, error);
+        if (status != 0) std::fprintf(stderr, "vistrel-replay: %s\n", error.c_str());
+        return status;
     }
     const ScriptParseResult parsed = parseScriptFile(options.script);
     if (!parsed.ok) {
@@ -113,19 +141,8 @@ int main(int argc, char** argv) {
     }
 
     VirtualDisplay virtualDisplay;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        if (!virtualDisplay.start(error)) {
-            std::fprintf(stderr, "vistrel-replay: no DISPLAY, and %s\n", error.c_str());
-            return kCannotRun;
-        }
-    }
-    const std::string library = options.driver.empty() ? defaultDriver() : options.driver;
-    const kova_init_record* driver = pelk::loadDriver(library.c_str());
-    if (!driver) {
-        std::fprintf(stderr, "vistrel-replay: cannot load the driver %s\n", library.c_str());
-        return kCannotRun;
-    }
+    const kova_init_record* driver = startDriver(virtualDisplay, options);
+    if (!driver) return kCannotRun;
     if (options.timeoutSeconds > 0) {
         timeoutSeconds = options.timeoutSeconds;
         signal(SIGALRM, timedOut);

@@ -8,11 +8,13 @@
 //             and the kind (entry slot 1: 7 area edges, 1 plain lines) are the including script's
 //   --view ID ASPECT PROJECTION
 //             the class 10 code 3 line of an isometric view of the part
+//   --stl     the part's triangles as a binary STL file (the bundled model of the Quick start)
 #include "demo_part.h"
 #include "host_session.h"
 #include "script_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,7 @@ constexpr int kVertexNormalsOffset = 29172, kFacetNormalOffset = 7560;
 
 int usage() {
     std::fprintf(stderr,
-                 "Usage: vistrel-part-script [--segments N] --areas | --edges | --view ID ASPECT PROJECTION\n"
+                 "Usage: vistrel-part-script [--segments N] --areas | --edges | --stl | --view ID ASPECT PROJECTION\n"
                  "Writes the generated flange (circles of N samples, a multiple of 8; default 16) as host-script lines.\n");
     return 2;
 }
@@ -60,6 +62,23 @@ void writeAreas(const DemoMesh& part) {
     }
 }
 
+void writeStl(const DemoMesh& part) {
+    std::vector<float> vertices, normals;
+    part.ToTriangles(vertices, normals);
+    char header[80] = "vistrel generated flange";
+    const uint32_t count = static_cast<uint32_t>(vertices.size() / 9);
+    std::fwrite(header, 1, sizeof header, stdout);
+    std::fwrite(&count, 4, 1, stdout);
+    for (size_t t = 0; t + 9 <= vertices.size(); t += 9) {
+        float record[12];
+        triangleFacetNormal(&vertices[t], record);
+        std::copy(&vertices[t], &vertices[t] + 9, record + 3);
+        const uint16_t attributes = 0;
+        std::fwrite(record, sizeof record, 1, stdout);
+        std::fwrite(&attributes, 2, 1, stdout);
+    }
+}
+
 void writeEdges(const DemoMesh& part) {
     for (const std::vector<float>& line : part.edges) {
         std::printf("%s\n", scriptCommand(2, 1, {static_cast<int32_t>(line.size() / 3)}, line).c_str());
@@ -77,7 +96,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--segments" && i + 1 < argc) {
             segments = std::atoi(argv[++i]);
-        } else if (arg == "--areas" || arg == "--edges") {
+        } else if (arg == "--areas" || arg == "--edges" || arg == "--stl") {
             what = arg;
         } else if (arg == "--view" && i + 3 < argc) {
             what = arg;
@@ -93,6 +112,8 @@ int main(int argc, char** argv) {
     if (what == "--areas") {
         header("its triangles, indexed form", segments, part);
         writeAreas(part);
+    } else if (what == "--stl") {
+        writeStl(part);
     } else if (what == "--edges") {
         header("its feature edges", segments, part);
         writeEdges(part);

@@ -2,6 +2,8 @@
 
 #include "script_lexer.h"
 
+#include <cstdio>
+
 namespace {
 
 bool integerOption(const std::string& name, const char* text, int low, int high, int& value, std::string& error) {
@@ -43,6 +45,25 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
             options.driver = v;
         } else if (arg == "--timeout") {
             if (!value(v) || !integerOption(arg, v, 0, 86400, options.timeoutSeconds, error)) return false;
+        } else if (arg == "--mesh") {
+            if (!value(v)) return false;
+            options.mesh.model = v;
+        } else if (arg == "--display") {
+            if (!value(v)) return false;
+            options.mesh.display = v;
+        } else if (arg == "--view") {
+            if (!value(v)) return false;
+            options.mesh.view = v;
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            if (std::sscanf(v, "%dx%d", &options.mesh.width, &options.mesh.height) != 2 || options.mesh.width < 16 ||
+                options.mesh.height < 16 || options.mesh.width > 8192 || options.mesh.height > 8192) {
+                error = "--size takes WIDTHxHEIGHT, each 16..8192, not \"" + std::string(v) + "\"";
+                return false;
+            }
+        } else if (arg == "--save-script") {
+            if (!value(v)) return false;
+            options.mesh.saveScript = v;
         } else if (arg == "--check") {
             options.checkOnly = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -54,6 +75,14 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
             error = "one script at a time (" + options.script + " and " + arg + ")";
             return false;
         }
+    }
+    if (!options.mesh.model.empty()) {
+        if (!options.script.empty()) {
+            error = "a script or --mesh, not both";
+            return false;
+        }
+        if (options.outputDirectory != ".") options.mesh.output = options.outputDirectory;
+        return checkMeshViewOptions(options.mesh, error);
     }
     if (!options.help && options.script.empty()) {
         error = "no script given";
@@ -74,6 +103,9 @@ const char* replayHelp() {
 SYNOPSIS
     vistrel-replay [-o DIR] [--reference DIR] [--tolerance N] [--driver LIB]
                    [--timeout SECONDS] [--check] SCRIPT
+    vistrel-replay --mesh FILE [--display wireframe|hidden|shaded|hiddenover|all]
+                   [--view iso|front|top|side] [--size WxH] [-o FILE.png]
+                   [--save-script FILE] [--driver LIB]
     vistrel-replay --help
 
 DESCRIPTION
@@ -108,6 +140,22 @@ OPTIONS
                          0 waits for ever)
     --check              read and check the script, run nothing
     -h, --help           this text
+
+VIEWING A MODEL
+    --mesh FILE reads a model through the Open Asset Import Library (STL ASCII and
+    binary, OBJ, PLY, OFF, 3MF and the other formats it knows) and shows it as a
+    host would: one segment per part (parts of more than 20,000 triangles are
+    split), its triangles in the host's indexed form with smooth normals, its
+    feature edges (over 30 degrees, and open borders) as area edges, a 3D
+    viewport fitted to the model's box, one light from the viewer. Then the
+    window is written to FILE.png (-o; default: the model's name with .png).
+    --display             all (default): four viewports, wireframe, hidden line,
+                          shaded and hidden-over; or one of them alone
+    --view                iso (default), front, top or side
+    --size WxH            the picture's size in pixels, at most the window's
+    --save-script FILE    also write the session as a host script that replays it
+    A model that cannot be read, holds no triangles or only absurd coordinates
+    ends the run with one message naming the file and exit status 2.
 
 DISPLAY
     With DISPLAY set, the tool draws on that display. Without it, it starts its

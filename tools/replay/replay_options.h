@@ -1,6 +1,8 @@
 // The command line of vistrel-replay, and its help.
 #pragma once
 
+#include "mesh_view.h"
+
 #include <string>
 
 struct ReplayOptions {
@@ -12,6 +14,8 @@ struct ReplayOptions {
     int timeoutSeconds = 300;
     bool checkOnly = false;
     bool help = false;
+    //! --mesh: a model shown in place of a script; -o is then the picture's file.
+    MeshViewOptions mesh;
 };
 
 //! Reads argv; false with the reason in error on a usage mistake.

@@ -1,0 +1,183 @@
+#include "mesh_view.h"
+
+#include "host_session.h"
+#include "model_import.h"
+#include "png_file.h"
+#include "window_capture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int32_t kBackground = 0x1E2630, kPartColour = 0x8FB4D8, kEdgeColour = 0x10161C;
+constexpr int32_t kDecorations = 1 | 2 | 4;  // border, viewport number, triad
+
+const std::map<std::string, int>& displayTypes() {
+    static const std::map<std::string, int> types = {{"wireframe", 1}, {"hidden", 2}, {"shaded", 3}, {"hiddenover", 4}};
+    return types;
+}
+
+struct Direction {
+    float towardsEye[3], up[3];
+};
+const std::map<std::string, Direction>& directions() {
+    static const std::map<std::string, Direction> views = {
+        {"iso", {{0.6246f, -0.6246f, 0.4685f}, {0, 0, 1}}},
+        {"front", {{0, -1, 0}, {0, 0, 1}}},
+        {"top", {{0, 0, 1}, {0, 1, 0}}},
+        {"side", {{1, 0, 0}, {0, 0, 1}}},
+    };
+    return views;
+}
+
+// The file's name without its folder and its extension.
+std::string stem(const std::string& path) {
+    const size_t slash = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const std::string name = path.substr(slash);
+    return name.substr(0, name.rfind('.'));
+}
+
+// Progress on standard error while a long import runs, when it is a terminal.
+ImportOptions importOptions() {
+    ImportOptions options;
+    if (isatty(STDERR_FILENO)) {
+        options.progress = [](ImportStage stage, float fraction) {
+            std::fprintf(stderr, "\rvistrel-replay: %s %3d%%", importStageName(stage), static_cast<int>(100 * fraction));
+            if (fraction >= 1.0f) std::fprintf(stderr, "\n");
+            return true;
+        };
+    }
+    return options;
+}
+
+// The picture: the window, or its lower-left width x height when a size was asked for.
+bool crop(WindowImage& image, int width, int height) {
+    if (width <= 0) return true;
+    if (width > image.width || height > image.height) return false;
+    WindowImage part;
+    part.width = width;
+    part.height = height;
+    part.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const size_t from = (static_cast<size_t>(image.height - height + y) * image.width) * 3;
+        std::copy_n(&image.rgb[from], static_cast<size_t>(width) * 3, &part.rgb[static_cast<size_t>(y) * width * 3]);
+    }
+    image = std::move(part);
+    return true;
+}
+
+}  // namespace
+
+bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error) {
+    if (options.display != "all" && !displayTypes().count(options.display)) {
+        error = "--display takes wireframe, hidden, shaded, hiddenover or all, not \"" + options.display + "\"";
+        return false;
+    }
+    if (!directions().count(options.view)) {
+        error = "--view takes iso, front, top or side, not \"" + options.view + "\"";
+        return false;
+    }
+    return true;
+}
+
+int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error) {
+    ImportedModel model;
+    if (importModel(options.model, model, error, importOptions()) != 0) return 2;
+    for (const std::string& warning : model.warnings) std::fprintf(stderr, "vistrel-replay: %s\n", warning.c_str());
+    const std::string output = options.output.empty() ? stem(options.model) + ".png" : options.output;
+
+    std::FILE* script = nullptr;
+    if (!options.saveScript.empty()) {
+        script = std::fopen((options.saveScript + ".part").c_str(), "w");
+        if (!script) {
+            error = options.saveScript + ": cannot be written";
+            return 2;
+        }
+        std::fprintf(script, "# %s, as vistrel-replay --mesh showed it.\n", options.model.c_str());
+    }
+    HostSession host(driver);
+    host.RecordTo(script);
+    if (!host.Open()) {
+        if (script) std::fclose(script), std::remove((options.saveScript + ".part").c_str());
+        error = "the device did not open";
+        return 1;
+    }
+    // The viewports: the whole picture, or four quarters of it (wireframe, hidden line, shaded, hidden-over).
+    const float scale = grdd_c.raster_scale > 0 ? grdd_c.raster_scale : 1.0f;
+    const float w = options.width > 0 ? static_cast<float>(options.width) / scale : host.Width();
+    const float h = options.height > 0 ? static_cast<float>(options.height) / scale : host.Height();
+    struct View {
+        int type;
+        float window[4];
+    };
+    std::vector<View> views;
+    if (options.display == "all") {
+        const float gap = 0.004f * w;
+        views = {{1, {0, h / 2 + gap, w / 2 - gap, h}},
+                 {2, {w / 2 + gap, h / 2 + gap, w, h}},
+                 {3, {0, 0, w / 2 - gap, h / 2 - gap}},
+                 {4, {w / 2 + gap, 0, w, h / 2 - gap}}};
+    } else {
+        views = {{displayTypes().at(options.display), {0, 0, w, h}}};
+    }
+    int32_t lit = 0;
+    for (size_t i = 0; i < views.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        host.Viewport3D(id, views[i].window, kBackground, kDecorations, 1.0f);
+        host.command(1, 20, {id, views[i].type, kEdgeColour});
+        lit |= 1 << id;
+    }
+    host.TextSize(0.014f);
+    host.HeadLight(lit);
+    const Direction& direction = directions().at(options.view);
+    int segment = 0;  // the host numbers its segments densely from 0
+    for (size_t i = 0; i < views.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        const bool areas = views[i].type != 1;  // a wireframe view gets the edges alone
+        static const std::vector<float> none;
+        for (const ImportedPart& part : model.parts) {
+            host.Segment(id, segment++, areas ? part.triangles : none, areas ? part.normals : none, kPartColour,
+                         &part.edges, kPartColour);  // the hidden-over view draws them in its own colour
+        }
+        const float* window = views[i].window;
+        const float aspect = (window[2] - window[0]) / std::max(window[3] - window[1], 1e-6f);
+        host.command(10, 3, {id, 1, 0, 0, 0, 0, 0, 0, 0, 1},
+                     viewReals(model.extent, aspect, 0, direction.towardsEye, direction.up));
+    }
+    if (script) std::fprintf(script, "snapshot %s\n", stem(output).c_str());
+
+    HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    WindowImage image;
+    const bool captured = captureWindow(parent, image);
+    host.Close();
+    if (script) {
+        const bool written = std::fclose(script) == 0;
+        if (!written || std::rename((options.saveScript + ".part").c_str(), options.saveScript.c_str()) != 0) {
+            std::remove((options.saveScript + ".part").c_str());
+            error = options.saveScript + ": cannot be written";
+            return 2;
+        }
+    }
+    if (!captured) {
+        error = "the window could not be read from the X server";
+        return 1;
+    }
+    if (!crop(image, options.width, options.height)) {
+        error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                " is larger than the window (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")";
+        return 2;
+    }
+    if (!writePngReplacing(image, output, error)) {
+        error = output + ": " + error;
+        return 2;
+    }
+    std::printf("vistrel-replay: %s (%zu triangles in %zu parts, %s, %s view)\n", output.c_str(), model.triangleCount,
+                model.parts.size(), options.display.c_str(), options.view.c_str());
+    return 0;
+}
