@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kBackground = 0x1E2630, kPartColour = 0x8FB4D8, kEdgeColour = 0x10161C;
 constexpr int32_t kDecorations = 1 | 2 | 4;  // border, viewport number, triad
+constexpr size_t kOutlinedTriangles = 100000;
 
 const std::map<std::string, int>& displayTypes() {
     static const std::map<std::string, int> types = {{"wireframe", 1}, {"hidden", 2}, {"shaded", 3}, {"hiddenover", 4}};
@@ -68,6 +69,17 @@ bool crop(WindowImage& image, int width, int height) {
     }
     image = std::move(part);
     return true;
+}
+
+// Each triangle's outline as a closed polyline.
+std::vector<std::vector<float>> outlines(const ImportedPart& part) {
+    std::vector<std::vector<float>> lines;
+    lines.reserve(part.triangles.size() / 9);
+    for (size_t t = 0; t + 9 <= part.triangles.size(); t += 9) {
+        const float* v = &part.triangles[t];
+        lines.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[0], v[1], v[2]});
+    }
+    return lines;
 }
 
 }  // namespace
@@ -134,14 +146,26 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
     host.TextSize(0.014f);
     host.HeadLight(lit);
     const Direction& direction = directions().at(options.view);
+    // The hidden-over view draws the edges in its own colour. A smooth model has no feature
+    // edge: up to kOutlinedTriangles, its wireframe and hidden-line views show the triangles'
+    // outlines instead (beyond, they would cost more than the whole rest of the run).
+    const bool smooth = std::all_of(model.parts.begin(), model.parts.end(), [](const ImportedPart& p) { return p.edges.empty(); });
+    const bool outlined = smooth && model.triangleCount <= kOutlinedTriangles;
+    std::vector<std::vector<std::vector<float>>> outlinesOf;
+    if (outlined) {
+        for (const ImportedPart& part : model.parts) outlinesOf.push_back(outlines(part));
+    }
     int segment = 0;  // the host numbers its segments densely from 0
     for (size_t i = 0; i < views.size(); ++i) {
         const int id = static_cast<int>(i) + 1;
         const bool areas = views[i].type != 1;  // a wireframe view gets the edges alone
         static const std::vector<float> none;
-        for (const ImportedPart& part : model.parts) {
-            host.Segment(id, segment++, areas ? part.triangles : none, areas ? part.normals : none, kPartColour,
-                         &part.edges, kPartColour);  // the hidden-over view draws them in its own colour
+        const bool lineView = views[i].type == 1 || views[i].type == 2;
+        for (size_t p = 0; p < model.parts.size(); ++p) {
+            const ImportedPart& part = model.parts[p];
+            const auto* edges = outlined && lineView ? &outlinesOf[p] : &part.edges;
+            host.Segment(id, segment++, areas ? part.triangles : none, areas ? part.normals : none, kPartColour, edges,
+                         kPartColour);
         }
         const float* window = views[i].window;
         const float aspect = (window[2] - window[0]) / std::max(window[3] - window[1], 1e-6f);

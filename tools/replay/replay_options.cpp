@@ -146,7 +146,9 @@ VIEWING A MODEL
     binary, OBJ, PLY, OFF, 3MF and the other formats it knows) and shows it as a
     host would: one segment per part (parts of more than 20,000 triangles are
     split), its triangles in the host's indexed form with smooth normals, its
-    feature edges (over 30 degrees, and open borders) as area edges, a 3D
+    feature edges (over 30 degrees, and open borders; for a smooth model of up
+    to 100,000 triangles, the triangles' outlines in the wireframe and hidden-line
+    views) as area edges, a 3D
     viewport fitted to the model's box, one light from the viewer. Then the
     window is written to FILE.png (-o; default: the model's name with .png).
     --display             all (default): four viewports, wireframe, hidden line,
