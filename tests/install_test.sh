@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, builds a host project against the
-# installed package and runs it and the installed tool. Usage: install_test.sh BUILD_DIR SOURCE_DIR
+# installed package and runs it and the installed tool.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR [SANITIZER_FLAGS]
+# (a sanitized build's libraries need the host project built with the same sanitizers)
 set -euo pipefail
 build="$1"
 source="$2"
+sanitizers="${3:-}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-cmake -S "$source/tests/install_consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$source/tests/install_consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
 cmake --build "$prefix/consumer" >/dev/null
 "$prefix/consumer/consumer"
 # The installed tool plays a script against the installed driver, in its own X server.

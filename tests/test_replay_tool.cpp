@@ -154,7 +154,7 @@ TEST_F(ReplayTool, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"open\nsnapshot a\nexpect-result ints 0 1\n", "\"expect-result\" without a command or slot before it", 3},
         {"open\nsnapshot a\ncommand 1 9\nexpect-result ints 64 1\n", "the index of \"expect-result\" must be 0..63, not 64", 4},
         {"open\nsnapshot a\ncommand 1 9\nexpect-result x1 0 1\n", "the last command has no array \"x1\"", 4},
-        {"open\nsnapshot a\nslot 3 int 1 int 2 int 3 string \"a\"\nexpect-result a4 0 1\n",
+        {"open\nsnapshot a\nslot 3 int 1 int 2 int 1 string \"a\"\nexpect-result a4 0 1\n",
          "\"a4\" of the last slot 3 holds no numbers", 4},
         {"open\nsnapshot a\ncommand 1 9\nexpect-result ints 0 1.5\n", "bad integer \"1.5\" for the value of \"expect-result\"", 4},
         {"expect-block grdd_c 664 int 1 tolerance 1\n", "a tolerance goes with float values only", 1},
@@ -163,6 +163,12 @@ TEST_F(ReplayTool, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"open\nsnapshot a\nevent string \"unterminated\n", "unterminated string", 3},
         {"open\nsnapshot a\ninclude \"nosuch.script\"\n", "cannot read \"DIR/nosuch.script\": No such file or directory", 3},
         {"open\nsnapshot a\ninclude \"s.script\"\n", "\"DIR/s.script\" includes itself", 3},
+        {"open\nsnapshot a\ninclude \"./s.script\"\n", "\"DIR/./s.script\" includes itself", 3},
+        {"open\nsnapshot a.diff\n", "bad snapshot name \"a.diff\": NAME.diff is the diff image of NAME", 2},
+        {"open\nsnapshot a\ncommand 2 1 ints 100 reals 0 0 0\n", "count 100 asks for more points than the 3 reals given", 3},
+        {"open\nsnapshot a\ncommand 8 9 ints 2 1000 18\n", "count 1000 asks for more points than the 0 reals given", 3},
+        {"open\nsnapshot a\nslot 3 int 0 int 0 int 100 string \"ab\"\n", "slot 3: count 100 is longer than its text (2 characters)", 3},
+        {"open\nsnapshot a\nslot 8 int 1000 null packed \"a\"\n", "slot 8: count 1000 asks for more packed texts than a3 holds", 3},
         {"\"open\"\n", "a line starts with an action, not a string", 1},
     };
     for (const auto& c : cases) {
@@ -211,6 +217,8 @@ TEST_F(ReplayTool, BadCommandLinesOutputDirectoriesAndScriptFiles) {
          "vistrel-replay: " + path("file") + " is not a directory\n"},
         {"--driver '" + path("file") + "' -o '" + path("out") + "' '" + script + "'",
          "vistrel-replay: cannot load the driver " + path("file") + "\n"},
+        {"-o '" + dir_ + "' --reference '" + dir_ + "/.' '" + script + "'",
+         "vistrel-replay: -o and --reference are the same directory: the snapshots would replace their references\n"},
     };
     for (const auto& c : cases) {
         const ToolRun r = run(c.arguments);
@@ -455,6 +463,8 @@ TEST_F(ReplayTool, BadModelsAndOptionsAreRefused) {
         {"size beyond the window", "--mesh '" + cube + "' --size 8000x8000 -o '" + png + "'", "larger than the window"},
         {"unwritable picture", "--mesh '" + cube + "' -o /proc/nowhere/out.png", "/proc/nowhere/out.png"},
         {"script and mesh", "--mesh '" + cube + "' '" + cube + "'", "a script or --mesh, not both"},
+        {"saved script of a crop", "--mesh '" + cube + "' --size 100x100 --save-script '" + path("s.script") + "' -o '" + png + "'",
+         "leave --size out"},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.arguments);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,12 +21,13 @@ namespace {
 
 constexpr int kPassed = 0, kFailed = 1, kCannotRun = 2;
 
-int timeoutSeconds = 0;
+
+// Written before the alarm is set: the handler itself only writes and exits.
+char timeoutMessage[96];
+size_t timeoutMessageLength = 0;
 
 void timedOut(int) {
-    char text[96];
-    const int n = std::snprintf(text, sizeof text, "vistrel-replay: timed out after %d s\n", timeoutSeconds);
-    if (n > 0) (void)!write(STDERR_FILENO, text, static_cast<size_t>(n));
+    (void)!write(STDERR_FILENO, timeoutMessage, timeoutMessageLength);
     _exit(kFailed);  // a virtual X server of ours goes with us
 }
 
@@ -62,6 +64,14 @@ bool prepareOutput(const std::string& directory, std::string& error) {
     return true;
 }
 
+std::string canonicalPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
 bool isDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -96,7 +106,7 @@ const kova_init_record* startDriver(VirtualDisplay& virtualDisplay, const Replay
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     ReplayOptions options;
     std::string error;
     if (!parseReplayOptions(argc, argv, options, error)) {
@@ -135,6 +145,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vistrel-replay: cannot write to %s: %s\n", options.outputDirectory.c_str(), error.c_str());
         return kCannotRun;
     }
+    if (!options.referenceDirectory.empty() && isDirectory(options.referenceDirectory) &&
+        canonicalPath(options.referenceDirectory) == canonicalPath(options.outputDirectory)) {
+        std::fprintf(stderr, "vistrel-replay: -o and --reference are the same directory: the snapshots would replace "
+                             "their references\n");
+        return kCannotRun;
+    }
     if (!options.referenceDirectory.empty() && !isDirectory(options.referenceDirectory)) {
         std::fprintf(stderr, "vistrel-replay: %s is not a directory\n", options.referenceDirectory.c_str());
         return kCannotRun;
@@ -144,7 +160,9 @@ int main(int argc, char** argv) {
     const kova_init_record* driver = startDriver(virtualDisplay, options);
     if (!driver) return kCannotRun;
     if (options.timeoutSeconds > 0) {
-        timeoutSeconds = options.timeoutSeconds;
+        const int n = std::snprintf(timeoutMessage, sizeof timeoutMessage, "vistrel-replay: timed out after %d s\n",
+                                    options.timeoutSeconds);
+        timeoutMessageLength = n > 0 ? static_cast<size_t>(n) : 0;
         signal(SIGALRM, timedOut);
         alarm(static_cast<unsigned>(options.timeoutSeconds));
     }
@@ -152,4 +170,13 @@ int main(int argc, char** argv) {
     const bool passed = runner.run(parsed.script);
     alarm(0);
     return passed ? kPassed : kFailed;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {  // out of memory for a huge script, model or picture
+        std::fprintf(stderr, "vistrel-replay: %s\n", e.what());
+        return kCannotRun;
+    }
 }

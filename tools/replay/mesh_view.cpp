@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -40,6 +41,23 @@ std::string stem(const std::string& path) {
     const size_t slash = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
     const std::string name = path.substr(slash);
     return name.substr(0, name.rfind('.'));
+}
+
+// A snapshot name the script format takes: the picture's stem, other characters as "_".
+std::string snapshotName(const std::string& picture) {
+    std::string name = stem(picture);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') c = '_';
+    }
+    if (name.empty() || (name.size() >= 5 && name.compare(name.size() - 5, 5, ".diff") == 0)) name += "_picture";
+    return name;
+}
+
+// A session script not kept: closed and removed.
+void discard(std::FILE* script, const std::string& path) {
+    if (!script) return;
+    std::fclose(script);
+    std::remove((path + ".part").c_str());
 }
 
 // Progress on standard error while a long import runs, when it is a terminal.
@@ -89,6 +107,10 @@ bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error) {
         error = "--display takes wireframe, hidden, shaded, hiddenover or all, not \"" + options.display + "\"";
         return false;
     }
+    if (!options.saveScript.empty() && options.width > 0) {
+        error = "--save-script keeps the whole window's session: leave --size out";
+        return false;
+    }
     if (!directions().count(options.view)) {
         error = "--view takes iso, front, top or side, not \"" + options.view + "\"";
         return false;
@@ -98,7 +120,10 @@ bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error) {
 
 int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error) {
     ImportedModel model;
-    if (importModel(options.model, model, error, importOptions()) != 0) return 2;
+    if (importModel(options.model, model, error, importOptions()) != 0) {
+        if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);  // after the progress line
+        return 2;
+    }
     for (const std::string& warning : model.warnings) std::fprintf(stderr, "vistrel-replay: %s\n", warning.c_str());
     const std::string output = options.output.empty() ? stem(options.model) + ".png" : options.output;
 
@@ -114,7 +139,7 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
     HostSession host(driver);
     host.RecordTo(script);
     if (!host.Open()) {
-        if (script) std::fclose(script), std::remove((options.saveScript + ".part").c_str());
+        discard(script, options.saveScript);
         error = "the device did not open";
         return 1;
     }
@@ -172,7 +197,7 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
         host.command(10, 3, {id, 1, 0, 0, 0, 0, 0, 0, 0, 1},
                      viewReals(model.extent, aspect, 0, direction.towardsEye, direction.up));
     }
-    if (script) std::fprintf(script, "snapshot %s\n", stem(output).c_str());
+    if (script) std::fprintf(script, "snapshot %s\n", snapshotName(output).c_str());
 
     HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
     MSG msg;
@@ -180,26 +205,29 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
     WindowImage image;
     const bool captured = captureWindow(parent, image);
     host.Close();
-    if (script) {
+    if (!captured) {
+        error = "the window could not be read from the X server";
+        discard(script, options.saveScript);
+        return 1;
+    }
+    if (!crop(image, options.width, options.height)) {
+        error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                " is larger than the window (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")";
+        discard(script, options.saveScript);
+        return 2;
+    }
+    if (!writePngReplacing(image, output, error)) {
+        error = output + ": " + error;
+        discard(script, options.saveScript);
+        return 2;
+    }
+    if (script) {  // kept only with its picture
         const bool written = std::fclose(script) == 0;
         if (!written || std::rename((options.saveScript + ".part").c_str(), options.saveScript.c_str()) != 0) {
             std::remove((options.saveScript + ".part").c_str());
             error = options.saveScript + ": cannot be written";
             return 2;
         }
-    }
-    if (!captured) {
-        error = "the window could not be read from the X server";
-        return 1;
-    }
-    if (!crop(image, options.width, options.height)) {
-        error = "--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-                " is larger than the window (" + std::to_string(image.width) + "x" + std::to_string(image.height) + ")";
-        return 2;
-    }
-    if (!writePngReplacing(image, output, error)) {
-        error = output + ": " + error;
-        return 2;
     }
     std::printf("vistrel-replay: %s (%zu triangles in %zu parts, %s, %s view)\n", output.c_str(), model.triangleCount,
                 model.parts.size(), options.display.c_str(), options.view.c_str());

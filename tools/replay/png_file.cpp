@@ -25,6 +25,13 @@ bool readPng(const std::string& path, WindowImage& image, std::string& error) {
         png_image_free(&png);
         return false;
     }
+    // A window is never larger: a header claiming more is not a picture of ours.
+    constexpr png_uint_32 kLargestSide = 16384;
+    if (png.width > kLargestSide || png.height > kLargestSide) {
+        error = "larger than " + std::to_string(kLargestSide) + " pixels a side";
+        png_image_free(&png);
+        return false;
+    }
     png.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {

@@ -3,12 +3,15 @@
 #include "host_block_table.h"
 #include "script_words.h"
 #include "slot_signatures.h"
+#include "x11input.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <cstdint>
 #include <set>
 #include <sstream>
 
@@ -81,12 +84,24 @@ bool readFile(const std::string& path, std::string& text, std::string& reason) {
     return true;
 }
 
+// The file's real path, or its name when it has none (it does not exist: reading it fails).
+std::string canonical(const std::string& file) {
+    char* real = realpath(file.c_str(), nullptr);
+    if (!real) return file;
+    std::string path = real;
+    std::free(real);
+    return path;
+}
+
+// The longest string the host's event record carries.
+constexpr size_t kLongestHostString = X11_EVENT_STRING_MAX;
+
 class Parser {
 public:
     Script script;
 
     void parseText(const std::string& text, const std::string& name, int depth) {
-        includeStack_.push_back(name);
+        includeStack_.push_back(canonical(name));
         std::istringstream lines(text);
         std::string line;
         int number = 0;
@@ -117,7 +132,8 @@ private:
         if (file.empty()) failParse("\"include\" needs a file");
         if (file[0] != '/') file = directoryOf(name) + file;
         if (depth + 1 > kMaximumIncludeDepth) failParse("includes nest deeper than " + std::to_string(kMaximumIncludeDepth));
-        if (std::find(includeStack_.begin(), includeStack_.end(), file) != includeStack_.end()) {
+        // Compared as real paths: "./x.script" inside x.script is x.script again.
+        if (std::find(includeStack_.begin(), includeStack_.end(), canonical(file)) != includeStack_.end()) {
             failParse(quoted(file) + " includes itself");
         }
         std::string text, reason;
@@ -303,6 +319,7 @@ private:
             }
             if (extra >= 0 && a.commandClass != 8) failParse("extra arrays go with class 8 only");
         }
+        fitPointCount(a);
         last_ = CallArrays{"command", {}};
         last_.arrays.push_back({"ints", ScriptArray::Type::Int, paddedSize(a.ints.size())});
         last_.arrays.push_back({"reals", ScriptArray::Type::Float, paddedSize(a.reals.size())});
@@ -313,6 +330,31 @@ private:
             last_.arrays.push_back({numbered('x', k + 1), x.type, paddedSize(n)});
         }
         add(std::move(a));
+    }
+
+    // Lines, markers and areas (class 2 codes 1, 2, 3, 6; class 8 codes 2 and 9) carry a point count that the driver
+    // follows through the reals and the class 8 extras: it must not pass what the line gives
+    // (points of two or three reals). Plane points given, the arrays are padded with zeros to
+    // what points in space would read, as the context decides the dimension only when it runs.
+    void fitPointCount(CommandAction& a) {
+        const bool strip = a.commandClass == 8 && a.code == 9;
+        const bool counted = (a.commandClass == 2 && (a.code == 1 || a.code == 2 || a.code == 3 || a.code == 6)) ||
+                             (a.commandClass == 8 && (a.code == 2 || strip));
+        if (!counted) return;
+        const size_t at = strip ? 1 : 0;
+        const int64_t count = a.ints.size() > at ? a.ints[at] : 0;
+        const int64_t room = static_cast<int64_t>(paddedSize(a.reals.size()));
+        if (count * 2 > room) {
+            failParse("count " + std::to_string(count) + " asks for more points than the " + std::to_string(a.reals.size()) +
+                      " reals given");
+        }
+        if (count <= 0) return;
+        const size_t points = static_cast<size_t>(count);
+        a.reals.resize(std::max(a.reals.size(), points * 3), 0.0f);
+        ScriptArray& colours = a.extras[0];  // a colour index a point
+        if (colours.type == ScriptArray::Type::Int) colours.ints.resize(std::max(colours.ints.size(), points), 0);
+        ScriptArray& normals = a.extras[1];  // a normal a point
+        if (normals.type == ScriptArray::Type::Float) normals.reals.resize(std::max(normals.reals.size(), points * 3), 0.0f);
     }
 
     // BLOCK OFFSET int|float V...: a block, a word offset inside it and the values that must fit.
@@ -358,6 +400,9 @@ private:
         } else if (kind == "string") {
             a.kind = EventKind::StringEntered;
             a.text = w.text("the string");
+            if (a.text.size() > kLongestHostString) {
+                failParse("a host string holds at most " + std::to_string(kLongestHostString) + " characters");
+            }
         } else if (kind == "key") {
             a.kind = EventKind::FunctionKey;
             const std::string key = w.word("a function key F1..F6");
@@ -396,6 +441,9 @@ private:
         SnapshotAction a{w.text("a name")};
         w.end();
         if (!isName(a.name, true)) failParse("bad snapshot name " + quoted(a.name) + " (letters, digits, _ - and .)");
+        if (a.name.size() >= 5 && a.name.compare(a.name.size() - 5, 5, ".diff") == 0) {
+            failParse("bad snapshot name " + quoted(a.name) + ": NAME.diff is the diff image of NAME");
+        }
         if (!snapshots_.insert(a.name).second) failParse("snapshot " + quoted(a.name) + " taken twice");
         add(std::move(a));
     }

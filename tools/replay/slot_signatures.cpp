@@ -1,5 +1,6 @@
 #include "slot_signatures.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <cstddef>
@@ -104,6 +105,27 @@ std::string checkSlotArguments(int slot, std::vector<ScriptArray>& arguments) {
         } else {
             return name + " (" + signature.description + ") reads " + reads + "; " + std::to_string(arguments.size()) +
                    " given";
+        }
+    }
+    // Counts the driver follows through the other arrays must stay inside them.
+    if (slot == 3 && arguments[2].type == ScriptArray::Type::Int && arguments[3].type == ScriptArray::Type::Text) {
+        const int32_t count = arguments[2].ints.empty() ? 0 : arguments[2].ints[0];
+        if (count > static_cast<int32_t>(arguments[3].text.size())) {
+            return name + ": count " + std::to_string(count) + " is longer than its text (" +
+                   std::to_string(arguments[3].text.size()) + " characters)";
+        }
+    }
+    if (slot == 8 && arguments[0].type == ScriptArray::Type::Int && arguments[2].type == ScriptArray::Type::Int) {
+        // a3 holds count packed texts, each a length word and (length + 1) / 2 words.
+        const std::vector<int32_t>& words = arguments[2].ints;
+        const int32_t count = arguments[0].ints.empty() ? 0 : arguments[0].ints[0];
+        size_t at = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t n = at < words.size() ? std::max(words[at], 0) : 0;
+            at += 1 + (static_cast<size_t>(n) + 1) / 2;
+            if (at > words.size()) {
+                return name + ": count " + std::to_string(count) + " asks for more packed texts than a3 holds";
+            }
         }
     }
     return "";
