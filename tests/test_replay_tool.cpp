@@ -463,6 +463,9 @@ TEST_F(ReplayTool, BadModelsAndOptionsAreRefused) {
         {"size beyond the window", "--mesh '" + cube + "' --size 8000x8000 -o '" + png + "'", "larger than the window"},
         {"unwritable picture", "--mesh '" + cube + "' -o /proc/nowhere/out.png", "/proc/nowhere/out.png"},
         {"script and mesh", "--mesh '" + cube + "' '" + cube + "'", "a script or --mesh, not both"},
+        {"reference with a model", "--mesh '" + cube + "' --reference '" + dir_ + "' -o '" + png + "'",
+         "--reference goes with a script, not with --mesh"},
+        {"view with a script", "--view top '" + write("v.script", "open\nclose\n") + "'", "--view goes with --mesh"},
         {"saved script of a crop", "--mesh '" + cube + "' --size 100x100 --save-script '" + path("s.script") + "' -o '" + png + "'",
          "leave --size out"},
     };

@@ -90,6 +90,15 @@ std::string defaultDriver() {
     return VISTREL_LIBRARY;
 }
 
+// After seconds (0: never) the run ends with status 1.
+void armTimeout(int seconds) {
+    if (seconds <= 0) return;
+    const int n = std::snprintf(timeoutMessage, sizeof timeoutMessage, "vistrel-replay: timed out after %d s\n", seconds);
+    timeoutMessageLength = n > 0 ? static_cast<size_t>(n) : 0;
+    signal(SIGALRM, timedOut);
+    alarm(static_cast<unsigned>(seconds));
+}
+
 // The X server (our own when none is set) and the driver bound through kova_dso_init.
 const kova_init_record* startDriver(VirtualDisplay& virtualDisplay, const ReplayOptions& options) {
     std::string error;
@@ -127,7 +136,9 @@ static int run(int argc, char** argv) {
         VirtualDisplay virtualDisplay;
         const kova_init_record* driver = startDriver(virtualDisplay, options);
         if (!driver) return kCannotRun;
+        armTimeout(options.timeoutSeconds);
         const int status = viewMesh(driver, options.mesh, error);
+        alarm(0);
         if (status != 0) std::fprintf(stderr, "vistrel-replay: %s\n", error.c_str());
         return status;
     }
@@ -159,13 +170,7 @@ static int run(int argc, char** argv) {
     VirtualDisplay virtualDisplay;
     const kova_init_record* driver = startDriver(virtualDisplay, options);
     if (!driver) return kCannotRun;
-    if (options.timeoutSeconds > 0) {
-        const int n = std::snprintf(timeoutMessage, sizeof timeoutMessage, "vistrel-replay: timed out after %d s\n",
-                                    options.timeoutSeconds);
-        timeoutMessageLength = n > 0 ? static_cast<size_t>(n) : 0;
-        signal(SIGALRM, timedOut);
-        alarm(static_cast<unsigned>(options.timeoutSeconds));
-    }
+    armTimeout(options.timeoutSeconds);
     ScriptRunner runner(driver, SnapshotSettings{options.outputDirectory, options.referenceDirectory, options.tolerance});
     const bool passed = runner.run(parsed.script);
     alarm(0);

@@ -19,8 +19,18 @@ bool integerOption(const std::string& name, const char* text, int low, int high,
 }  // namespace
 
 bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::string& error) {
+    // Options that belong to one mode only: given in the other, they are refused, not ignored.
+    static const char* const kScriptOnly[] = {"--reference", "--tolerance", "--check"};
+    static const char* const kMeshOnly[] = {"--display", "--view", "--size", "--save-script"};
+    std::string scriptOnly, meshOnly;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        for (const char* o : kScriptOnly) {
+            if (arg == o && scriptOnly.empty()) scriptOnly = arg;
+        }
+        for (const char* o : kMeshOnly) {
+            if (arg == o && meshOnly.empty()) meshOnly = arg;
+        }
         auto value = [&](const char*& out) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
@@ -81,8 +91,16 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
             error = "a script or --mesh, not both";
             return false;
         }
+        if (!scriptOnly.empty()) {
+            error = scriptOnly + " goes with a script, not with --mesh";
+            return false;
+        }
         if (options.outputDirectory != ".") options.mesh.output = options.outputDirectory;
         return checkMeshViewOptions(options.mesh, error);
+    }
+    if (!meshOnly.empty()) {
+        error = meshOnly + " goes with --mesh";
+        return false;
     }
     if (!options.help && options.script.empty()) {
         error = "no script given";
