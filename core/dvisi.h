@@ -100,6 +100,10 @@ int dvisiSetSyncMode(int id, bool highlight, bool halo);
 int dvisiSetAmbientLight(int id, const float* colour);
 int dvisiSetModelSpaceRelativeFactor(int id, float factor);
 int dvisiSetCullerDiagnostic(int diagnostic, int id);
+class dviIMainViewport;
+//! The main viewport of id -1..4 for the option and clipping calls; null, reported under
+//! function at line, for an id outside that range or a viewport that is not a main one.
+dviIMainViewport* dvisiMainViewport(const char* function, int line, int id);
 
 // Clipping, capping and interference (the control word's layout is in dvisiCCI.cpp).
 struct dviCCIControls;

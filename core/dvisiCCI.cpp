@@ -18,23 +18,13 @@ using ddzReports::userAbort;
 
 constexpr int32_t kPassThrough = (1 << 8) | (1 << 10);
 
-dviIMainViewport* cciViewport(const char* function, int line, int id) {
-    if (id < -1 || id > 4) {
-        report(function, line, "Invalid viewport identifier", ddzError, reinterpret_cast<const void*>(4));
-        return nullptr;
-    }
-    auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id));
-    if (!main) report(function, line, "Requested viewport not available");
-    return main;
-}
-
 int planeFlag(const char* function, int id, int plane, int state, const char* invalidState, bool inverted,
               bool* changed) {
     if (changed) *changed = false;
     if (id < -1 || id > 4) return report(function, __LINE__, "Invalid viewport identifier", ddzError, reinterpret_cast<const void*>(4));
     if (plane < 1 || plane > 3) return report(function, __LINE__, "Invalid plane identifier", ddzError, reinterpret_cast<const void*>(4));
     if (state != 0 && state != 1) return report(function, __LINE__, invalidState, ddzError, reinterpret_cast<const void*>(4));
-    dviIMainViewport* main = cciViewport(function, __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport(function, __LINE__, id);
     if (!main) return ddzError;
     dviCCIControls c;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort(function, __LINE__);
@@ -72,7 +62,7 @@ void dvisiUnpackCCIControls(int32_t word, dviCCIControls* c) {
 
 int dvisiQueryCCISwitch(int id, bool* on) {
     if (!on) return report("dvisiQueryCCISwitch", __LINE__, "Invalid output pointer");
-    dviIMainViewport* main = cciViewport("dvisiQueryCCISwitch", __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport("dvisiQueryCCISwitch", __LINE__, id);
     dviCCIControls c;
     if (!main) return ddzError;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort("dvisiQueryCCISwitch", __LINE__);
@@ -82,7 +72,7 @@ int dvisiQueryCCISwitch(int id, bool* on) {
 
 int dvisiQueryCCIClipMotion(int id, int* value) {
     if (!value) return report("dvisiQueryCCIClipMotion", __LINE__, "Invalid output pointer");
-    dviIMainViewport* main = cciViewport("dvisiQueryCCIClipMotion", __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport("dvisiQueryCCIClipMotion", __LINE__, id);
     dviCCIControls c;
     if (!main) return ddzError;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort("dvisiQueryCCIClipMotion", __LINE__);
@@ -105,7 +95,7 @@ int dvisiQueryCCIControls(int id, int32_t* word) {
 
 int dvisiQueryCCIPlaneVectors(int id, float* vectors) {
     if (!vectors) return report("dvisiQueryCCIPlaneVectors", __LINE__, "Invalid output pointer");
-    dviIMainViewport* main = cciViewport("dvisiQueryCCIPlaneVectors", __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport("dvisiQueryCCIPlaneVectors", __LINE__, id);
     if (!main) return ddzError;
     if (main->GetCCIPlaneVectors(vectors) != ddzOk) return userAbort("dvisiQueryCCIPlaneVectors", __LINE__);
     return ddzOk;
@@ -115,7 +105,7 @@ int dvisiSetCCIControls(int id, int32_t word, int32_t capColour, int32_t interfe
                         const float* points, bool* changed) {
     constexpr const char* kFunction = "dvisiSetCCIControls";
     if (changed) *changed = false;
-    dviIMainViewport* main = cciViewport(kFunction, __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport(kFunction, __LINE__, id);
     if (!main) return ddzError;
     dviCCIControls c;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort(kFunction, __LINE__);
@@ -146,7 +136,7 @@ int dvisiSetCCISwitch(int id, int on, bool* changed) {
     constexpr const char* kFunction = "dvisiSetCCISwitch";
     if (changed) *changed = false;
     if (on != 0 && on != 1) return report(kFunction, __LINE__, "Invalid CCI on / off switch", ddzError, reinterpret_cast<const void*>(4));
-    dviIMainViewport* main = cciViewport(kFunction, __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport(kFunction, __LINE__, id);
     if (!main) return ddzError;
     dviCCIControls c;
     if (main->GetCCIControls(&c) != ddzOk) return userAbort(kFunction, __LINE__);
@@ -169,7 +159,7 @@ int dvisiSetCCIInvertedPlane(int id, int plane, int state, bool* changed) {
 int dvisiSetCCIPlaneVectors(int id, const float* vectors, bool* changed) {
     if (changed) *changed = false;
     if (!vectors) return report("dvisiSetCCIPlaneVectors", __LINE__, "Invalid plane vectors");
-    dviIMainViewport* main = cciViewport("dvisiSetCCIPlaneVectors", __LINE__, id);
+    dviIMainViewport* main = dvisiMainViewport("dvisiSetCCIPlaneVectors", __LINE__, id);
     if (!main) return ddzError;
     bool answer = false;
     if (main->SetCCIPlaneVectors(vectors, &answer) != ddzOk) return userAbort("dvisiSetCCIPlaneVectors", __LINE__);

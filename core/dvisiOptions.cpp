@@ -12,26 +12,25 @@ namespace {
 using ddzReports::report;
 using ddzReports::userAbort;
 
-// The main viewport of id 0..4; null (reported) for any other id or viewport.
-dviIMainViewport* mainViewport(const char* function, int id) {
-    if (id < -1 || id > 4) {
-        report(function, __LINE__, "Invalid viewport identifier", ddzError, reinterpret_cast<const void*>(4));
-        return nullptr;
-    }
-    auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id));
-    if (!main) report(function, __LINE__, "Requested viewport not available");
-    return main;
-}
-
 template <typename Set>
 int forward(const char* function, int id, Set set) {
-    dviIMainViewport* main = mainViewport(function, id);
+    dviIMainViewport* main = dvisiMainViewport(function, __LINE__, id);
     if (!main) return ddzError;
     if (set(main) != ddzOk) return report(function, __LINE__, "User Abort Detected", ddzUserAbort);
     return ddzOk;
 }
 
 }  // namespace
+
+dviIMainViewport* dvisiMainViewport(const char* function, int line, int id) {
+    if (id < -1 || id > 4) {
+        report(function, line, "Invalid viewport identifier", ddzError, reinterpret_cast<const void*>(4));
+        return nullptr;
+    }
+    auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id));
+    if (!main) report(function, line, "Requested viewport not available");
+    return main;
+}
 
 int dvisiSet2SidedLighting(int id, bool on) {
     return forward("dvisiSet2SidedLighting", id, [on](dviIMainViewport* m) { return m->Set2SidedLighting(on); });

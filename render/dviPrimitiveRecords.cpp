@@ -37,27 +37,19 @@ void dviPolylineAttribute::Assign(int id, uint32_t packed, float weight) {
     weight_ = weight;
 }
 
-dviTextAttribute::dviTextAttribute(int characterSet, int32_t colour)
-    : packed_(characterSetBits(characterSet) | colourBits(colour)) {}
+bool dviCharacterAttribute::Equal(const dviCharacterAttribute& other) const { return packed_ == other.packed_; }
+bool dviCharacterAttribute::NotEqual(const dviCharacterAttribute& other) const { return packed_ != other.packed_; }
 
-bool dviTextAttribute::Equal(const dviTextAttribute& other) const { return packed_ == other.packed_; }
-bool dviTextAttribute::NotEqual(const dviTextAttribute& other) const { return packed_ != other.packed_; }
-
-void dviTextAttribute::Assign(int id, uint32_t packed) {
+void dviCharacterAttribute::Assign(int id, uint32_t packed) {
     id_ = id;
     packed_ = packed;
 }
+
+dviTextAttribute::dviTextAttribute(int characterSet, int32_t colour)
+    : dviCharacterAttribute(characterSetBits(characterSet) | colourBits(colour)) {}
 
 dviMarkerAttribute::dviMarkerAttribute(int markerType, int characterSet, int32_t colour)
-    : packed_((markerType < 32 ? 0u : characterSetBits(characterSet)) | colourBits(colour)) {}
-
-bool dviMarkerAttribute::Equal(const dviMarkerAttribute& other) const { return packed_ == other.packed_; }
-bool dviMarkerAttribute::NotEqual(const dviMarkerAttribute& other) const { return packed_ != other.packed_; }
-
-void dviMarkerAttribute::Assign(int id, uint32_t packed) {
-    id_ = id;
-    packed_ = packed;
-}
+    : dviCharacterAttribute((markerType < 32 ? 0u : characterSetBits(characterSet)) | colourBits(colour)) {}
 
 // ---- Polyline
 

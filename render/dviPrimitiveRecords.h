@@ -43,44 +43,39 @@ private:
     float weight_ = 0.0f;
 };
 
-//! Packed word: bits 0-4 character set, bits 5-31 colour index.
-class dviTextAttribute {
+//! The attribute of text and markers alike. Packed word: bits 0-4 character set, bits 5-31 colour index.
+class dviCharacterAttribute {
 public:
-    dviTextAttribute() = default;
-    dviTextAttribute(int characterSet, int32_t colour);
-    virtual ~dviTextAttribute() = default;
-    virtual bool Equal(const dviTextAttribute& other) const;
-    virtual bool NotEqual(const dviTextAttribute& other) const;
+    virtual ~dviCharacterAttribute() = default;
+    virtual bool Equal(const dviCharacterAttribute& other) const;
+    virtual bool NotEqual(const dviCharacterAttribute& other) const;
     virtual void Assign(int id, uint32_t packed);
 
     int Id() const { return id_; }
     uint32_t Packed() const { return packed_; }
     int CharacterSet() const { return static_cast<int>(packed_ & 0x1Fu); }
     int32_t Colour() const { return static_cast<int32_t>(packed_ >> 5); }
+
+protected:
+    dviCharacterAttribute() = default;
+    explicit dviCharacterAttribute(uint32_t packed) : packed_(packed) {}
 
 private:
     int id_ = 0;
     uint32_t packed_ = 0;
 };
 
-//! Packed word: bits 0-4 character set (0 for marker types below 32), bits 5-31 colour index.
-class dviMarkerAttribute {
+class dviTextAttribute : public dviCharacterAttribute {
+public:
+    dviTextAttribute() = default;
+    dviTextAttribute(int characterSet, int32_t colour);
+};
+
+//! The character set is 0 for marker types below 32.
+class dviMarkerAttribute : public dviCharacterAttribute {
 public:
     dviMarkerAttribute() = default;
     dviMarkerAttribute(int markerType, int characterSet, int32_t colour);
-    virtual ~dviMarkerAttribute() = default;
-    virtual bool Equal(const dviMarkerAttribute& other) const;
-    virtual bool NotEqual(const dviMarkerAttribute& other) const;
-    virtual void Assign(int id, uint32_t packed);
-
-    int Id() const { return id_; }
-    uint32_t Packed() const { return packed_; }
-    int CharacterSet() const { return static_cast<int>(packed_ & 0x1Fu); }
-    int32_t Colour() const { return static_cast<int32_t>(packed_ >> 5); }
-
-private:
-    int id_ = 0;
-    uint32_t packed_ = 0;
 };
 
 //! A line or outline: count vertices of 3 floats, copied into the work area.

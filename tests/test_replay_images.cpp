@@ -1,5 +1,6 @@
 // Snapshots of vistrel-replay: comparison with a reference, the diff image, PNG
 // files written whole or not at all, and the line each snapshot gets.
+#include "support/FilesIn.h"
 #include "image_compare.h"
 #include "png_file.h"
 #include "snapshot_report.h"
@@ -34,18 +35,7 @@ void setPixel(WindowImage& image, int x, int y, uint32_t rgb) {
     p[0] = static_cast<uint8_t>(rgb >> 16), p[1] = static_cast<uint8_t>(rgb >> 8), p[2] = static_cast<uint8_t>(rgb);
 }
 
-std::vector<std::string> filesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::filesIn;
 
 class TemporaryDirectory {
 public:

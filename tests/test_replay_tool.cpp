@@ -2,8 +2,10 @@
 // (exit status 2, one message, nothing played), failing checks (status 1 and a
 // FILE:LINE line each), snapshots against references, host events and timing.
 // The runs that play a script use the display of the test run.
+#include "support/FilesIn.h"
 #include "demo_part.h"
 #include "png_file.h"
+#include "support/ModelFiles.h"
 #include "window_capture.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +37,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-std::vector<std::string> filesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::filesIn;
 
 bool isDirectory(const std::string& path) {
     struct stat info {};
@@ -397,30 +388,13 @@ TEST_F(ReplayTool, TimesOut) {
 TEST_F(ReplayTool, MeshInEveryFormatShowsThePart) {
     std::vector<float> v, n;
     makeDemoPart(16).ToTriangles(v, n);
-    auto vertex = [&](size_t i) { return std::to_string(v[i]) + " " + std::to_string(v[i + 1]) + " " + std::to_string(v[i + 2]); };
-    std::string stl = "solid part\n", obj, off, ply;
-    const size_t corners = v.size() / 3, triangles = corners / 3;
-    for (size_t t = 0; t < triangles; ++t) {
-        stl += "facet normal 0 0 0\nouter loop\n";
-        for (size_t k = 0; k < 3; ++k) stl += "vertex " + vertex(9 * t + 3 * k) + "\n";
-        stl += "endloop\nendfacet\n";
-    }
-    stl += "endsolid part\n";
-    for (size_t c = 0; c < corners; ++c) obj += "v " + vertex(3 * c) + "\n";
-    for (size_t t = 0; t < triangles; ++t) {
-        obj += "f " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + " " + std::to_string(3 * t + 3) + "\n";
-    }
-    off = "OFF\n" + std::to_string(corners) + " " + std::to_string(triangles) + " 0\n";
-    ply = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(corners) +
-          "\nproperty float x\nproperty float y\nproperty float z\nelement face " + std::to_string(triangles) +
-          "\nproperty list uchar int vertex_indices\nend_header\n";
-    for (size_t c = 0; c < corners; ++c) off += vertex(3 * c) + "\n", ply += vertex(3 * c) + "\n";
-    for (size_t t = 0; t < triangles; ++t) {
-        const std::string face = "3 " + std::to_string(3 * t) + " " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + "\n";
-        off += face, ply += face;
-    }
-    const std::pair<const char*, std::string> files[] = {
-        {"part.stl", stl}, {"part.obj", obj}, {"part.off", off}, {"part.ply", ply}};
+    testsupport::Mesh part;  // a corner a vertex, as the triangles come
+    for (size_t i = 0; i + 3 <= v.size(); i += 3) part.vertices.push_back({v[i], v[i + 1], v[i + 2]});
+    for (int t = 0; 3 * t + 2 < static_cast<int>(part.vertices.size()); ++t) part.faces.push_back({3 * t, 3 * t + 1, 3 * t + 2});
+    const std::pair<const char*, std::string> files[] = {{"part.stl", testsupport::asciiStl(part)},
+                                                         {"part.obj", testsupport::obj(part)},
+                                                         {"part.off", testsupport::off(part)},
+                                                         {"part.ply", testsupport::asciiPly(part)}};
     for (const auto& [name, text] : files) {
         const std::string png = path(std::string(name) + ".png");
         const ToolRun r = run("--mesh '" + write(name, text) + "' --display shaded --size 320x240 -o '" + png + "'");

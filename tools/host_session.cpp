@@ -22,7 +22,7 @@ void HostSession::note(const std::string& line) {
 }
 
 void HostSession::command(int32_t commandClass, int32_t code, std::vector<int32_t> ints, std::vector<float> reals) {
-    note(scriptCommand(commandClass, code, ints, reals));
+    if (record_) note(scriptCommand(commandClass, code, ints, reals));
     query(commandClass, code, ints, reals);
 }
 

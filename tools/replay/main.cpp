@@ -64,14 +64,6 @@ bool prepareOutput(const std::string& directory, std::string& error) {
     return true;
 }
 
-std::string canonicalPath(const std::string& path) {
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string result = real;
-    std::free(real);
-    return result;
-}
-
 bool isDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -157,7 +149,7 @@ static int run(int argc, char** argv) {
         return kCannotRun;
     }
     if (!options.referenceDirectory.empty() && isDirectory(options.referenceDirectory) &&
-        canonicalPath(options.referenceDirectory) == canonicalPath(options.outputDirectory)) {
+        scriptRealPath(options.referenceDirectory) == scriptRealPath(options.outputDirectory)) {
         std::fprintf(stderr, "vistrel-replay: -o and --reference are the same directory: the snapshots would replace "
                              "their references\n");
         return kCannotRun;

@@ -84,15 +84,6 @@ bool readFile(const std::string& path, std::string& text, std::string& reason) {
     return true;
 }
 
-// The file's real path, or its name when it has none (it does not exist: reading it fails).
-std::string canonical(const std::string& file) {
-    char* real = realpath(file.c_str(), nullptr);
-    if (!real) return file;
-    std::string path = real;
-    std::free(real);
-    return path;
-}
-
 // The longest string the host's event record carries.
 constexpr size_t kLongestHostString = X11_EVENT_STRING_MAX;
 
@@ -101,7 +92,7 @@ public:
     Script script;
 
     void parseText(const std::string& text, const std::string& name, int depth) {
-        includeStack_.push_back(canonical(name));
+        includeStack_.push_back(scriptRealPath(name));
         std::istringstream lines(text);
         std::string line;
         int number = 0;
@@ -133,7 +124,7 @@ private:
         if (file[0] != '/') file = directoryOf(name) + file;
         if (depth + 1 > kMaximumIncludeDepth) failParse("includes nest deeper than " + std::to_string(kMaximumIncludeDepth));
         // Compared as real paths: "./x.script" inside x.script is x.script again.
-        if (std::find(includeStack_.begin(), includeStack_.end(), canonical(file)) != includeStack_.end()) {
+        if (std::find(includeStack_.begin(), includeStack_.end(), scriptRealPath(file)) != includeStack_.end()) {
             failParse(quoted(file) + " includes itself");
         }
         std::string text, reason;
@@ -533,6 +524,14 @@ ScriptParseResult parse(const std::string& text, const std::string& name) {
 }  // namespace
 
 ScriptParseResult parseScriptText(const std::string& text, const std::string& name) { return parse(text, name); }
+
+std::string scriptRealPath(const std::string& file) {
+    char* real = realpath(file.c_str(), nullptr);
+    if (!real) return file;
+    std::string path = real;
+    std::free(real);
+    return path;
+}
 
 ScriptParseResult parseScriptFile(const std::string& path) {
     std::string text, reason;

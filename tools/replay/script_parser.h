@@ -14,5 +14,7 @@ struct ScriptParseResult {
 
 //! Parses the script in the file at path.
 ScriptParseResult parseScriptFile(const std::string& path);
+//! The file's real path, or its name when it has none: how includes (and folders) are compared.
+std::string scriptRealPath(const std::string& file);
 //! Parses text as though it were the file name (includes are found beside name).
 ScriptParseResult parseScriptText(const std::string& text, const std::string& name);
