@@ -72,6 +72,24 @@ TEST_F(HostCommands, TwoDViewportWithALineSegmentReachesTheWindow) {
     EXPECT_EQ(dderrCount(), 0);
 }
 
+// The host's normalised window counts up from the bottom; the pixel rectangle keeps that, and
+// holds the window's last row and column.
+TEST_F(HostCommands, ViewportRectangleCountsFromTheBottomAndKeepsItsLastRow) {
+    const float w = grdd_c.ndc_x_max, h = grdd_c.ndc_y_max;
+    command(1, 5, {1, 0x00FF00, 0, 0, 1}, {0.0f, h / 2, w, h});  // the upper half
+    command(1, 8, {1});
+    WindowImage image;
+    ASSERT_TRUE(captureWindow(ddzWindowState().childWindow, image));
+    EXPECT_EQ(image.at(image.width / 2, 1), 0x00FF00u);                 // near the top
+    EXPECT_EQ(image.at(image.width / 2, image.height - 2), 0x000000u);  // near the bottom
+    const ddzHostViewport* v = ddzHostViewportOf(1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->pixels[0], 0);
+    EXPECT_EQ(v->pixels[1] + v->pixels[3], image.height);  // up to and with the top row
+    EXPECT_EQ(v->pixels[2], image.width);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
 // One model, two views through class 10 alone: the near triangle grows in perspective, the far one shrinks.
 TEST_F(HostCommands, OneModelInOrthographicAndPerspectiveViews) {
     command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.75f});

@@ -23,6 +23,7 @@
 #include "support/CoreFakes.h"
 #include "support/TestWindows.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -551,6 +552,28 @@ TEST_F(MainViewportFrames, FramesWaitWhileASegmentCompiles) {
     EXPECT_EQ(segments()->CloseSegment(), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(countPixels(0xFFFFFF), 0);
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+// A frame and a post run display lists and decorations that set colours and widths behind
+// immediate drawing's memories: both forget them, so the next immediate colour is sent.
+TEST_F(MainViewportFrames, FramesAndPostsForgetImmediateDrawingsMemories) {
+    ddzMainViewportOptions options;
+    options.decorationFlags = 1;  // the border: a colour and a width of its own
+    ddzMainViewport* viewport = mainViewport(1, Shaded, options);
+    ddzPhysicalDeviceSegment* segment = triangleAt(viewport, 0, 0xFF0000, 4, 4, 0, 40);
+    viewport->AttachSegment(segment);
+    const std::pair<const char*, std::function<int()>> steps[] = {
+        {"render", [&] { return viewport->Render(); }},
+        {"post", [&] { return viewport->PostSegment(segment); }},
+    };
+    for (const auto& [name, step] : steps) {
+        ddzApplyColour(0xFFFF00);
+        ddzApplyLineWidth(3.0f);
+        ASSERT_EQ(step(), 0) << name;
+        EXPECT_EQ(ddzAttributes().lastColour, -1) << name;
+        EXPECT_LT(ddzAttributes().lastLineWidth, 0.0f) << name;
+    }
     EXPECT_EQ(dderrCount(), 0);
 }
 
