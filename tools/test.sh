@@ -11,10 +11,13 @@ cmake --build "$build" -j"$(nproc)"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 cd "$build"
-# Under the sanitizers a failed test runs again (up to three times in all):
-# LeakSanitizer's own tracer sometimes crashes at exit while it stops the OpenGL
-# driver's threads ("Tracer caught signal 11"), which says nothing about the test.
-# A real fault fails every run.
+# Under the sanitizers llvmpipe rasterises on the calling thread: LeakSanitizer's
+# tracer, which stops every thread at exit, sometimes crashes on llvmpipe's idle
+# workers ("Tracer caught signal 11"), which says nothing about the test. A failed
+# test still runs again (up to three times in all); a real fault fails every run.
 repeat=()
-if [ "$config" = "Sanitize" ]; then repeat=(--repeat until-pass:3); fi
+if [ "$config" = "Sanitize" ]; then
+  export LP_NUM_THREADS=0
+  repeat=(--repeat until-pass:3)
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure --timeout 300 "${repeat[@]}"
