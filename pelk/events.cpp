@@ -3,6 +3,7 @@
 // messages, which it dispatches to the window procedures), and evpProcessEvent
 // hands an input event to the bound driver's entry slots 26-30.
 #include "pelk_internal.h"
+#include "session_trace.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -47,7 +48,10 @@ bool runDueTimer() {
 
 }  // namespace
 
-void bindDriver(const kova_init_record* record) { driver = record; }
+const kova_init_record* bindDriver(const kova_init_record* record) {
+    driver = traceSession(record);
+    return driver;
+}
 const kova_init_record* boundDriver() { return driver; }
 
 const kova_init_record* loadDriver(const char* path) {
@@ -55,11 +59,13 @@ const kova_init_record* loadDriver(const char* path) {
     if (!library) return nullptr;
     auto init = reinterpret_cast<kova_dso_init_fn>(dlsym(library, "kova_dso_init"));
     const kova_init_record* record = init ? init() : nullptr;
-    if (record) bindDriver(record);
-    return record;
+    return record ? bindDriver(record) : nullptr;
 }
 
-void queueEvent(const x11InputEvent& event) { pending.push_back(event); }
+void queueEvent(const x11InputEvent& event) {
+    traceEventQueued(event);
+    pending.push_back(event);
+}
 size_t queuedEvents() { return pending.size(); }
 
 x11InputEvent buttonEvent(HWND window, int x, int y, int button) {
@@ -162,6 +168,7 @@ void evpProcessEvent(void* buffer) {
     // Keys and pointer motion go nowhere until dynamic viewing (entry slots 31-33) is served.
     if (!driver || type < X11_EVENT_RESIZE || type > X11_EVENT_STRING) return;
     kova_entry slot = driver->entries[type];
+    const TraceHostLoop hostLoop;
     if (type == X11_EVENT_STRING) {
         slot(reinterpret_cast<char*>(event->words) + X11_EVENT_STRING_TEXT, nullptr, nullptr, nullptr, nullptr,
              nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -183,6 +190,7 @@ unsigned long wguiXtAppAddTimeOut(void*, unsigned long intervalMs, wguiTimerProc
     const unsigned long id = nextTimerId++;
     timers.push_back(HostTimer{id, GetTickCount() + static_cast<DWORD>(intervalMs), proc, clientData});
     record("wguiXtAppAddTimeOut", {static_cast<long>(intervalMs)});
+    traceTimerArmed();
     return id;
 }
 

@@ -30,11 +30,17 @@ long allocationCount();
 //! Blocks obtained from orban_malloc/orban_realloc and not yet freed.
 long liveAllocations();
 
-//! Binds a driver: the event processor calls its slots 26-30.
-void bindDriver(const kova_init_record* record);
-//! Loads a driver library with dlopen and binds it; null on failure.
+//! Binds a driver: the event processor calls its slots 26-30. The answer is the entry table
+//! to call: the driver's own, or with PELK_TRACE=FILE set one that traces the session to FILE.
+const kova_init_record* bindDriver(const kova_init_record* record);
+//! Loads a driver library with dlopen and binds it; the table to call (as bindDriver), null on failure.
 const kova_init_record* loadDriver(const char* path);
 const kova_init_record* boundDriver();
+//! Whether the session is being traced (PELK_TRACE named a file that could be written).
+bool sessionTraced();
+//! Writes a line of the host's own into the trace, between driver calls (a snapshot the
+//! session took, so that its replay takes it too); nothing when not tracing.
+void traceLine(const std::string& line);
 
 //! Synthetic events delivered by evpNextEvent before any window-system input.
 void queueEvent(const x11InputEvent& event);

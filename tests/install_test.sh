@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, builds a host project against the
-# installed package and runs it and the installed tool.
+# installed package and runs it and the installed tool; makes the Debian package.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR [SANITIZER_FLAGS]
 # (a sanitized build's libraries need the host project built with the same sanitizers)
 set -euo pipefail
@@ -18,4 +18,17 @@ cmake --build "$prefix/consumer" >/dev/null
 "$prefix/bin/vistrel-replay" --help >/dev/null
 env -u DISPLAY "$prefix/bin/vistrel-replay" -o "$prefix/out" --reference "$source/examples/reference" \
     "$source/examples/drawing_2d.script"
-echo "install_test: the installed vistrel-replay played drawing_2d against $(ls "$prefix"/lib*/libvistrel.so)"
+driver="$(ls "$prefix"/lib*/libvistrel.so)"
+echo "install_test: the installed vistrel-replay played drawing_2d against $driver"
+# It loads the installed driver and no other: without it, it says so.
+mv "$driver" "$prefix/moved-away.so"
+if "$prefix/bin/vistrel-replay" -o "$prefix/out2" "$source/examples/drawing_2d.script" 2>"$prefix/err"; then
+  echo "install_test: the installed vistrel-replay ran without its driver"; exit 1
+fi
+grep -q "cannot load the driver $prefix/bin/../lib.*/libvistrel.so" "$prefix/err"
+# The Debian package holds the same pieces.
+cpack -G DEB -B "$prefix/deb" --config "$build/CPackConfig.cmake" >/dev/null
+dpkg-deb -c "$prefix"/deb/*.deb > "$prefix/contents"
+for piece in bin/vistrel-replay /libvistrel.so /libpelk.so include/vistrel/pelk.h vistrelConfig.cmake; do
+  grep -q "$piece" "$prefix/contents" || { echo "install_test: the package lacks $piece"; exit 1; }
+done

@@ -322,6 +322,12 @@ TEST_F(ReplayTool, SnapshotsAgainstReferences) {
     EXPECT_EQ(reportLines(tolerated.out), "snapshot view: ok\n");
     EXPECT_EQ(filesIn(path("out")), std::vector<std::string>{"view.png"});
 
+    // A run without references leaves no diff of an earlier run beside its snapshot.
+    ASSERT_EQ(run(refs + "'" + bluer + "'").status, 1);
+    const ToolRun unreferenced = run("-o '" + path("out") + "' '" + bluer + "'");
+    EXPECT_EQ(unreferenced.status, 0);
+    EXPECT_EQ(filesIn(path("out")), std::vector<std::string>{"view.png"});
+
     const ToolRun none = run("--reference '" + path("out") + "/../out' -o '" + path("other") + "' '" +
                          write("named.script", "open\nsnapshot unknown\nclose\n") + "'");
     EXPECT_EQ(none.status, 1);
@@ -407,10 +413,12 @@ TEST_F(ReplayTool, MeshInEveryFormatShowsThePart) {
         EXPECT_NE(image.at(160, 120), 0x1E2630u) << name << ": the part is not in the centre";
         EXPECT_EQ(image.at(2, 120), 0x1E2630u) << name;
     }
-    // The binary STL of the Quick start, and its session kept as a script that replays to the same pixels.
+    // The binary STL of the Quick start, and its session kept as a script that replays to the same
+    // pixels, with the host's settings the driver read at its open.
     const ToolRun shown = run("--mesh '" + std::string(VISTREL_SOURCE_DIR) + "/examples/flange.stl' -o '" + path("flange.png") +
-                              "' --save-script '" + path("flange.script") + "'");
+                              "' --save-script '" + path("flange.script") + "'", "KOVA_SAVED_SETTING='two words'");
     ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(slurp(path("flange.script")).find("\nenv KOVA_SAVED_SETTING \"two words\"\n"), std::string::npos);
     const ToolRun replayed = run("-o '" + path("again") + "' --reference '" + dir_ + "' '" + path("flange.script") + "'");
     EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
     EXPECT_EQ(reportLines(replayed.out), "snapshot flange: ok\n");

@@ -69,17 +69,16 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Installed, the driver lies in the library folder beside the tool's; in the build
-// tree, it is the one the tool was built with.
+// Run from the build tree, the tool loads the driver it was built with; installed, the
+// one in the library folder beside its own (and no other, so that an installation that
+// lacks its driver says so).
 std::string defaultDriver() {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string path(self, static_cast<size_t>(n));
-        path = path.substr(0, path.rfind('/')) + "/../" VISTREL_INSTALL_LIBDIR "/libvistrel.so";
-        if (access(path.c_str(), R_OK) == 0) return path;
-    }
-    return VISTREL_LIBRARY;
+    if (n <= 0) return VISTREL_LIBRARY;
+    const std::string path(self, static_cast<size_t>(n));
+    if (path == scriptRealPath(VISTREL_REPLAY_BUILT_AT)) return VISTREL_LIBRARY;
+    return path.substr(0, path.rfind('/')) + "/../" VISTREL_INSTALL_LIBDIR "/libvistrel.so";
 }
 
 // After seconds (0: never) the run ends with status 1.
@@ -99,9 +98,14 @@ const kova_init_record* startDriver(VirtualDisplay& virtualDisplay, const Replay
         std::fprintf(stderr, "vistrel-replay: no DISPLAY, and %s\n", error.c_str());
         return nullptr;
     }
+    if (!options.trace.empty()) setenv("PELK_TRACE", options.trace.c_str(), 1);
     const std::string library = options.driver.empty() ? defaultDriver() : options.driver;
     const kova_init_record* driver = pelk::loadDriver(library.c_str());
-    if (!driver) std::fprintf(stderr, "vistrel-replay: cannot load the driver %s\n", library.c_str());
+    if (!driver) {
+        std::fprintf(stderr, "vistrel-replay: cannot load the driver %s\n", library.c_str());
+        return nullptr;
+    }
+    if (!options.trace.empty() && !pelk::sessionTraced()) return nullptr;  // the host said why
     return driver;
 }
 

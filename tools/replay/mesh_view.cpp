@@ -3,14 +3,20 @@
 #include "host_session.h"
 #include "model_import.h"
 #include "png_file.h"
+#include "script_writer.h"
 #include "window_capture.h"
 
 #include <unistd.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -89,6 +95,23 @@ bool crop(WindowImage& image, int width, int height) {
     return true;
 }
 
+// Seconds since start; with timings asked for, after the drawing so far has finished.
+double secondsSince(std::chrono::steady_clock::time_point start, bool finish) {
+    if (finish) glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The direction towards the eye turned about the up hint (unit length) by degrees.
+void turnAbout(const float* up, float degrees, float* towardsEye) {
+    const float a = degrees * std::numbers::pi_v<float> / 180, c = std::cos(a), s = std::sin(a);
+    const float* e = towardsEye;
+    const float dot = up[0] * e[0] + up[1] * e[1] + up[2] * e[2];
+    const float cross[3] = {up[1] * e[2] - up[2] * e[1], up[2] * e[0] - up[0] * e[2], up[0] * e[1] - up[1] * e[0]};
+    float turned[3];
+    for (int k = 0; k < 3; ++k) turned[k] = e[k] * c + cross[k] * s + up[k] * dot * (1 - c);
+    std::copy(turned, turned + 3, towardsEye);
+}
+
 // Each triangle's outline as a closed polyline.
 std::vector<std::vector<float>> outlines(const ImportedPart& part) {
     std::vector<std::vector<float>> lines;
@@ -118,12 +141,18 @@ bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error) {
     return true;
 }
 
-int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error) {
+int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error,
+             MeshViewTimings* timings) {
+    using Clock = std::chrono::steady_clock;
+    MeshViewTimings spent;
+    Clock::time_point start = Clock::now();
     ImportedModel model;
     if (importModel(options.model, model, error, importOptions()) != 0) {
         if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);  // after the progress line
         return 2;
     }
+    spent.import = secondsSince(start, false);
+    spent.triangles = model.triangleCount;
     for (const std::string& warning : model.warnings) std::fprintf(stderr, "vistrel-replay: %s\n", warning.c_str());
     const std::string output = options.output.empty() ? stem(options.model) + ".png" : options.output;
 
@@ -135,6 +164,7 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
             return 2;
         }
         std::fprintf(script, "# %s, as vistrel-replay --mesh showed it.\n", options.model.c_str());
+        for (const std::string& line : scriptSettings()) std::fprintf(script, "%s\n", line.c_str());
     }
     HostSession host(driver);
     host.RecordTo(script);
@@ -181,21 +211,35 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
         for (const ImportedPart& part : model.parts) outlinesOf.push_back(outlines(part));
     }
     int segment = 0;  // the host numbers its segments densely from 0
+    auto showView = [&](size_t i, float turn) {
+        const float* window = views[i].window;
+        const float aspect = (window[2] - window[0]) / std::max(window[3] - window[1], 1e-6f);
+        float towardsEye[3] = {direction.towardsEye[0], direction.towardsEye[1], direction.towardsEye[2]};
+        turnAbout(direction.up, turn, towardsEye);
+        host.command(10, 3, {static_cast<int32_t>(i) + 1, 1, 0, 0, 0, 0, 0, 0, 0, 1},
+                     viewReals(model.extent, aspect, 0, towardsEye, direction.up));
+    };
     for (size_t i = 0; i < views.size(); ++i) {
         const int id = static_cast<int>(i) + 1;
         const bool areas = views[i].type != 1;  // a wireframe view gets the edges alone
         static const std::vector<float> none;
         const bool lineView = views[i].type == 1 || views[i].type == 2;
+        start = Clock::now();
         for (size_t p = 0; p < model.parts.size(); ++p) {
             const ImportedPart& part = model.parts[p];
             const auto* edges = outlined && lineView ? &outlinesOf[p] : &part.edges;
             host.Segment(id, segment++, areas ? part.triangles : none, areas ? part.normals : none, kPartColour, edges,
                          kPartColour);
         }
-        const float* window = views[i].window;
-        const float aspect = (window[2] - window[0]) / std::max(window[3] - window[1], 1e-6f);
-        host.command(10, 3, {id, 1, 0, 0, 0, 0, 0, 0, 0, 1},
-                     viewReals(model.extent, aspect, 0, direction.towardsEye, direction.up));
+        spent.commands += secondsSince(start, timings != nullptr);
+        start = Clock::now();
+        showView(i, 0);  // the view renders and shows the viewport
+        spent.firstFrame += secondsSince(start, timings != nullptr);
+    }
+    for (int frame = 1; frame <= options.laterFrames; ++frame) {
+        start = Clock::now();
+        for (size_t i = 0; i < views.size(); ++i) showView(i, 0.2f * static_cast<float>(frame));
+        spent.laterFrames.push_back(secondsSince(start, timings != nullptr));
     }
     if (script) std::fprintf(script, "snapshot %s\n", snapshotName(output).c_str());
 
@@ -231,5 +275,6 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
     }
     std::printf("vistrel-replay: %s (%zu triangles in %zu parts, %s, %s view)\n", output.c_str(), model.triangleCount,
                 model.parts.size(), options.display.c_str(), options.view.c_str());
+    if (timings) *timings = std::move(spent);
     return 0;
 }

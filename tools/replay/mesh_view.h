@@ -4,7 +4,9 @@
 
 #include "pelk.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 struct MeshViewOptions {
     std::string model;             // the model file
@@ -13,6 +15,16 @@ struct MeshViewOptions {
     int width = 0, height = 0;     // the picture's size; 0: the whole window
     std::string output;            // the PNG; empty: the model's name with .png
     std::string saveScript;        // where the session is also written as a host script; empty: nowhere
+    int laterFrames = 0;           // frames drawn after the first, the view turning 0.2 degrees each (benchmarks)
+};
+
+//! Where a run's time went, in seconds: the import, the host commands that send the model
+//! (the driver compiles them as they come), the first frame of every viewport, and each
+//! later frame.
+struct MeshViewTimings {
+    size_t triangles = 0;
+    double import = 0, commands = 0, firstFrame = 0;
+    std::vector<double> laterFrames;
 };
 
 //! Checks display and view names; false with the reason.
@@ -21,4 +33,6 @@ bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error);
 //! Imports the model, sends it to the driver (one segment per part and viewport, a viewport
 //! fitted to the model, one light from the viewer) and writes the picture. 0, or 1 when the
 //! device or the capture failed, 2 for a model or output that cannot be used; error says why.
-int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error);
+//! With timings, each stage is timed to the end of its drawing.
+int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error,
+             MeshViewTimings* timings = nullptr);

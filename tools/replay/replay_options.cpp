@@ -55,6 +55,9 @@ bool parseReplayOptions(int argc, char** argv, ReplayOptions& options, std::stri
             options.driver = v;
         } else if (arg == "--timeout") {
             if (!value(v) || !integerOption(arg, v, 0, 86400, options.timeoutSeconds, error)) return false;
+        } else if (arg == "--trace") {
+            if (!value(v)) return false;
+            options.trace = v;
         } else if (arg == "--mesh") {
             if (!value(v)) return false;
             options.mesh.model = v;
@@ -120,10 +123,10 @@ const char* replayHelp() {
 
 SYNOPSIS
     vistrel-replay [-o DIR] [--reference DIR] [--tolerance N] [--driver LIB]
-                   [--timeout SECONDS] [--check] SCRIPT
+                   [--timeout SECONDS] [--trace FILE] [--check] SCRIPT
     vistrel-replay --mesh FILE [--display wireframe|hidden|shaded|hiddenover|all]
                    [--view iso|front|top|side] [--size WxH] [-o FILE.png]
-                   [--save-script FILE] [--driver LIB]
+                   [--save-script FILE] [--driver LIB] [--trace FILE]
     vistrel-replay --help
 
 DESCRIPTION
@@ -156,6 +159,9 @@ OPTIONS
                          beside this tool, else the one it was built with)
     --timeout SECONDS    give up after this long, exit status 1 (default 300;
                          0 waits for ever)
+    --trace FILE         write the session as the substitute host serves it to
+                         FILE, a script that replays it (as PELK_TRACE=FILE);
+                         the script's snapshots are written into it too
     --check              read and check the script, run nothing
     -h, --help           this text
 

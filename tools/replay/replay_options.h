@@ -12,6 +12,7 @@ struct ReplayOptions {
     int tolerance = 0;
     std::string driver;  // empty: the library the tool was built with
     int timeoutSeconds = 300;
+    std::string trace;  // --trace: the session traced to this file (PELK_TRACE)
     bool checkOnly = false;
     bool help = false;
     //! --mesh: a model shown in place of a script; -o is then the picture's file.

@@ -120,6 +120,7 @@ void ScriptRunner::set(const SetAction& a) {
 }
 
 void ScriptRunner::snapshot(const SnapshotAction& a, const ScriptPlace& place) {
+    pelk::traceLine("snapshot " + a.name);
     dispatchWindowMessages();
     WindowImage image;
     if (!captureWindow(graphicsWindow(), image)) {

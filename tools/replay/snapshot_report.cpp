@@ -30,6 +30,7 @@ SnapshotOutcome recordSnapshot(const WindowImage& image, const std::string& name
         outcome.line = prefix + "cannot write " + path + ": " + error;
         return outcome;
     }
+    std::remove(diffPath.c_str());  // a diff of an earlier run says nothing of this one
     if (settings.referenceDirectory.empty()) {
         outcome.passed = true;
         outcome.line = prefix + "written " + path;
@@ -48,7 +49,6 @@ SnapshotOutcome recordSnapshot(const WindowImage& image, const std::string& name
     WindowImage diff;
     const ImageDifference d = compareImages(image, reference, settings.tolerance, &diff);
     if (d.pixelsOverTolerance == 0) {
-        std::remove(diffPath.c_str());  // a diff of an earlier run no longer says anything
         outcome.passed = true;
         outcome.line = prefix + "ok";
         return outcome;

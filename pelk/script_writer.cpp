@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+extern char** environ;
 
 std::string scriptFloat(float value) {
     if (std::isnan(value)) return "nan";
@@ -10,6 +13,20 @@ std::string scriptFloat(float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+std::string scriptString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\t': quoted += "\\t"; break;
+            default: quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+        }
+    }
+    return quoted + '"';
 }
 
 std::string scriptCommand(int32_t commandClass, int32_t code, const std::vector<int32_t>& ints,
@@ -42,4 +59,19 @@ std::string scriptSetFloats(const std::string& block, int offset, const float* v
         line += scriptFloat(values[i]);
     }
     return line;
+}
+
+std::vector<std::string> scriptSettings() {
+    static const char* const prefixes[] = {"KOVA_", "ORBAN_", "JIGGLER_"};
+    std::vector<std::string> lines;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (!equals) continue;
+        for (const char* prefix : prefixes) {
+            if (std::strncmp(*entry, prefix, std::strlen(prefix)) != 0) continue;
+            lines.push_back("env " + std::string(*entry, static_cast<size_t>(equals - *entry)) + " " + scriptString(equals + 1));
+            break;
+        }
+    }
+    return lines;
 }

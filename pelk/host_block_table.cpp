@@ -25,6 +25,8 @@ const std::array<HostBlock, 16>& blocks() {
 
 }  // namespace
 
+std::span<const HostBlock> hostBlocks() { return blocks(); }
+
 const HostBlock* findHostBlock(const std::string& name) {
     for (const HostBlock& b : blocks()) {
         if (name == b.name) return &b;

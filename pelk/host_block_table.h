@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 struct HostBlock {
@@ -12,6 +13,8 @@ struct HostBlock {
     size_t size;  // bytes
 };
 
+//! Every block, in a fixed order.
+std::span<const HostBlock> hostBlocks();
 //! The block of that name, null for none.
 const HostBlock* findHostBlock(const std::string& name);
 //! Every block's name, comma-separated (for messages).
