@@ -38,7 +38,8 @@ void showTorus(benchmark::State& state, const char* display) {
     MeshViewTimings t;
     for (auto _ : state) {
         std::string error;
-        if (viewMesh(driver, options, error, &t) != 0) {
+        std::future<MeshImport> import = startMeshImport(model);
+        if (viewMesh(driver, import, options, error, &t) != 0) {
             state.SkipWithError(error.c_str());
             return;
         }

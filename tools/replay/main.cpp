@@ -129,11 +129,12 @@ static int run(int argc, char** argv) {
             std::fprintf(stderr, "vistrel-replay: %s: cannot be read\n", options.mesh.model.c_str());
             return kCannotRun;
         }
+        std::future<MeshImport> import = startMeshImport(options.mesh.model);  // while X and the device start
         VirtualDisplay virtualDisplay;
         const kova_init_record* driver = startDriver(virtualDisplay, options);
         if (!driver) return kCannotRun;
         armTimeout(options.timeoutSeconds);
-        const int status = viewMesh(driver, options.mesh, error);
+        const int status = viewMesh(driver, import, options.mesh, error);
         alarm(0);
         if (status != 0) std::fprintf(stderr, "vistrel-replay: %s\n", error.c_str());
         return status;

@@ -141,21 +141,21 @@ bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error) {
     return true;
 }
 
-int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error,
-             MeshViewTimings* timings) {
+std::future<MeshImport> startMeshImport(const std::string& path) {
+    return std::async(std::launch::async, [path] {
+        const auto start = std::chrono::steady_clock::now();
+        MeshImport result;
+        result.status = importModel(path, result.model, result.error, importOptions());
+        if (result.status != 0 && isatty(STDERR_FILENO)) std::fputc('\n', stderr);  // after the progress line
+        result.seconds = secondsSince(start, false);
+        return result;
+    });
+}
+
+int viewMesh(const kova_init_record* driver, std::future<MeshImport>& import, const MeshViewOptions& options,
+             std::string& error, MeshViewTimings* timings) {
     using Clock = std::chrono::steady_clock;
     MeshViewTimings spent;
-    Clock::time_point start = Clock::now();
-    ImportedModel model;
-    if (importModel(options.model, model, error, importOptions()) != 0) {
-        if (isatty(STDERR_FILENO)) std::fputc('\n', stderr);  // after the progress line
-        return 2;
-    }
-    spent.import = secondsSince(start, false);
-    spent.triangles = model.triangleCount;
-    for (const std::string& warning : model.warnings) std::fprintf(stderr, "vistrel-replay: %s\n", warning.c_str());
-    const std::string output = options.output.empty() ? stem(options.model) + ".png" : options.output;
-
     std::FILE* script = nullptr;
     if (!options.saveScript.empty()) {
         script = std::fopen((options.saveScript + ".part").c_str(), "w");
@@ -173,6 +173,20 @@ int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std
         error = "the device did not open";
         return 1;
     }
+    MeshImport imported = import.get();
+    if (imported.status != 0) {
+        host.Close();
+        discard(script, options.saveScript);
+        error = imported.error;
+        return imported.status;
+    }
+    const ImportedModel& model = imported.model;
+    spent.import = imported.seconds;
+    spent.triangles = model.triangleCount;
+    for (const std::string& warning : model.warnings) std::fprintf(stderr, "vistrel-replay: %s\n", warning.c_str());
+    const std::string output = options.output.empty() ? stem(options.model) + ".png" : options.output;
+    Clock::time_point start;
+
     // The viewports: the whole picture, or four quarters of it (wireframe, hidden line, shaded, hidden-over).
     const float scale = grdd_c.raster_scale > 0 ? grdd_c.raster_scale : 1.0f;
     const float w = options.width > 0 ? static_cast<float>(options.width) / scale : host.Width();

@@ -2,9 +2,11 @@
 // and the window written as a PNG.
 #pragma once
 
+#include "model_import.h"
 #include "pelk.h"
 
 #include <cstddef>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,21 @@ struct MeshViewTimings {
     std::vector<double> laterFrames;
 };
 
+//! A model read on a thread of its own, while the X server starts and the device opens.
+struct MeshImport {
+    int status = 0;  // importModel's: 0, or 2 with error
+    ImportedModel model;
+    std::string error;
+    double seconds = 0;
+};
+std::future<MeshImport> startMeshImport(const std::string& path);
+
 //! Checks display and view names; false with the reason.
 bool checkMeshViewOptions(const MeshViewOptions& options, std::string& error);
 
-//! Imports the model, sends it to the driver (one segment per part and viewport, a viewport
-//! fitted to the model, one light from the viewer) and writes the picture. 0, or 1 when the
-//! device or the capture failed, 2 for a model or output that cannot be used; error says why.
-//! With timings, each stage is timed to the end of its drawing.
-int viewMesh(const kova_init_record* driver, const MeshViewOptions& options, std::string& error,
-             MeshViewTimings* timings = nullptr);
+//! Opens the device, takes the imported model, sends it to the driver (one segment per part
+//! and viewport, a viewport fitted to the model, one light from the viewer) and writes the
+//! picture. 0, or 1 when the device or the capture failed, 2 for a model or output that
+//! cannot be used; error says why. With timings, each stage is timed to the end of its drawing.
+int viewMesh(const kova_init_record* driver, std::future<MeshImport>& import, const MeshViewOptions& options,
+             std::string& error, MeshViewTimings* timings = nullptr);
