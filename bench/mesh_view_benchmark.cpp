@@ -3,7 +3,9 @@
 // libvistrel.so: the import, the host commands that send the model (compiled by the
 // driver as they come), the first frame, and ten frames after it with the view
 // turning 0.2 degrees a frame; one shaded viewport, and the four display types.
-// Each stage is timed to the end of its drawing (glFinish). Needs an X display.
+// Each stage is timed to the end of its drawing (glFinish); whole_s is the run without
+// the later frames, the picture written (the X server's start and the driver's load
+// aside). Needs an X display.
 #include "BenchStl.h"
 #include "mesh_view.h"
 #include "pelk_test.h"
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -36,13 +39,18 @@ void showTorus(benchmark::State& state, const char* display) {
     options.output = picture;
     options.laterFrames = 10;
     MeshViewTimings t;
+    double whole = 0;
     for (auto _ : state) {
         std::string error;
+        const auto start = std::chrono::steady_clock::now();
         std::future<MeshImport> import = startMeshImport(model);
         if (viewMesh(driver, import, options, error, &t) != 0) {
             state.SkipWithError(error.c_str());
             return;
         }
+        // The run as the tool makes it: without the later frames, with the picture written.
+        whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (double frame : t.laterFrames) whole -= frame;
     }
     const double triangles = static_cast<double>(t.triangles);
     state.counters["import_s"] = t.import;
@@ -50,6 +58,8 @@ void showTorus(benchmark::State& state, const char* display) {
     state.counters["commands_s"] = t.commands;
     state.counters["commands_tri/s"] = triangles / t.commands;
     state.counters["first_frame_s"] = t.firstFrame;
+    state.counters["first_frame_tri/s"] = triangles / t.firstFrame;
+    state.counters["whole_s"] = whole;
     state.counters["later_frame_ms"] = 1000 * median(t.laterFrames);
     state.counters["later_frame_tri/s"] = triangles / median(t.laterFrames);
 }

@@ -2,6 +2,8 @@
 # tools and the host-interface headers, with a package configuration so that a
 # host project can find_package(vistrel); `cpack -G DEB` makes a Debian package.
 include(CMakePackageConfigHelpers)
+# cpack installs what is built; it never builds (the install test packs a finished build).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS winsys pelk EXPORT vistrelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

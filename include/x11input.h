@@ -38,6 +38,7 @@ constexpr int X11_EVENT_POINTER_X = 60;      // pointer position and button
 constexpr int X11_EVENT_POINTER_Y = 64;
 constexpr int X11_EVENT_BUTTON_NUMBER = 80;
 constexpr int X11_EVENT_KEYSYM = 68;         // key events: the X keysym (F1 0xFFBE .. F6 0xFFC3)
+constexpr int32_t X11_KEYSYM_F1 = 0xFFBE;    // F1..F6 are consecutive keysyms
 constexpr int X11_EVENT_STATE = 72;          // key and motion events: the X modifier mask
 constexpr int X11_EVENT_STRING_LENGTH = 84;  // string events: length, then up to 36 characters
 constexpr int X11_EVENT_STRING_TEXT = 88;

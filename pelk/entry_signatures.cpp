@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace pelk {
+
 namespace {
 
 using K = SlotParameter::Kind;
@@ -53,3 +55,5 @@ const std::array<SlotSignature, 34>& table() {
 }  // namespace
 
 const SlotSignature& slotSignature(int slot) { return table().at(static_cast<size_t>(slot)); }
+
+}  // namespace pelk

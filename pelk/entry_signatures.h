@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace pelk {
+
 struct SlotParameter {
     enum class Kind { Int, Float, Text, Packed, Any };  // Text: a C string, or count characters (slot 3); Packed: the host's packed texts
     const char* name;
@@ -20,3 +22,4 @@ struct SlotSignature {
 //! The slot's signature; slot is 1..33 (slot 0 is the command dispatcher, reached by "command").
 const SlotSignature& slotSignature(int slot);
 
+}  // namespace pelk

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace pelk {
+
 namespace {
 
 template <typename Block>
@@ -39,3 +41,5 @@ std::string hostBlockNames() {
     for (const HostBlock& b : blocks()) names += (names.empty() ? "" : ", ") + std::string(b.name);
     return names;
 }
+
+}  // namespace pelk

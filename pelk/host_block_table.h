@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+namespace pelk {
+
 struct HostBlock {
     const char* name;  // as exported: "grdd_c", "tplght_c", "comlist", ...
     void* address;
@@ -19,3 +21,5 @@ std::span<const HostBlock> hostBlocks();
 const HostBlock* findHostBlock(const std::string& name);
 //! Every block's name, comma-separated (for messages).
 std::string hostBlockNames();
+
+}  // namespace pelk

@@ -16,16 +16,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace pelk {
 namespace {
 
-// Bounds on what the trace follows through counts it reads from the host's arrays.
-constexpr int32_t kLongestText = 4096;
-constexpr int32_t kMostPackedTexts = 1024;
+// Bounds on the slot texts a trace follows; a call beyond them is kept as a comment.
+constexpr int32_t kLongestTracedText = 4096;
+constexpr int32_t kMostTracedTexts = 1024;
 
 // A word written as a real when it reads as an ordinary float and not as a small integer;
 // either way the script gives back the same bits.
@@ -36,17 +35,9 @@ bool readsAsReal(int32_t word) {
     return std::fpclassify(value) == FP_NORMAL;
 }
 
-std::string wordText(int32_t word, bool real) {
-    if (!real) return std::to_string(word);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return scriptFloat(value);
-}
-
 std::string keyName(int32_t keysym) {
-    constexpr int32_t kF1 = 0xFFBE;  // F1..F6 are consecutive keysyms
-    if (keysym < kF1 || keysym > kF1 + 5) return {};
-    return std::string{'F', static_cast<char>('1' + keysym - kF1)};
+    if (keysym < X11_KEYSYM_F1 || keysym > X11_KEYSYM_F1 + 5) return {};
+    return std::string{'F', static_cast<char>('1' + keysym - X11_KEYSYM_F1)};
 }
 
 // The script's event line of a host event record; empty for one the script cannot express.
@@ -82,15 +73,9 @@ std::string eventLine(const x11InputEvent& e) {
 }
 
 template <typename T>
-void appendValues(std::string& line, const T* values, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        line += ' ';
-        if constexpr (std::is_same_v<T, float>) {
-            line += scriptFloat(values[i]);
-        } else {
-            line += std::to_string(values[i]);
-        }
-    }
+std::vector<T> copied(const void* array, int32_t count) {
+    const auto* values = static_cast<const T*>(array);
+    return std::vector<T>(values, values + std::max(count, 0));
 }
 
 class SessionTrace {
@@ -125,6 +110,7 @@ private:
     std::vector<std::string> queuedDuringCall_;  // events the current call's line must follow
     long armings_ = 0, armingsAtCall_ = 0;
     bool open_ = false;         // as the script sees it: from slot 18 to slot 11
+    bool callOpens_ = false;    // the current call is the open
     std::vector<std::pair<const HostBlock*, std::vector<unsigned char>>> shadows_;  // what the script has set
 };
 
@@ -156,27 +142,28 @@ void SessionTrace::write(const std::string& line) {
 void SessionTrace::writeBlockChanges() {
     for (auto& [block, shadow] : shadows_) {
         if (std::memcmp(block->address, shadow.data(), block->size) == 0) continue;
-        const auto* now = static_cast<const unsigned char*>(block->address);
         const size_t words = block->size / 4;
+        std::vector<int32_t> now(words), before(words);
+        std::memcpy(now.data(), block->address, 4 * words);
+        std::memcpy(before.data(), shadow.data(), 4 * words);
+        // One line per run of changed words of one kind.
         for (size_t i = 0; i < words;) {
-            int32_t word, before;
-            std::memcpy(&word, now + 4 * i, 4);
-            std::memcpy(&before, shadow.data() + 4 * i, 4);
-            if (word == before) {
+            if (now[i] == before[i]) {
                 ++i;
                 continue;
             }
-            // One line per run of changed words of one kind.
-            const bool real = readsAsReal(word);
-            std::string line = "set " + std::string(block->name) + " " + std::to_string(4 * i) + (real ? " float" : " int");
-            for (; i < words; ++i) {
-                std::memcpy(&word, now + 4 * i, 4);
-                std::memcpy(&before, shadow.data() + 4 * i, 4);
-                if (word == before || readsAsReal(word) != real) break;
-                line += ' ';
-                line += wordText(word, real);
+            const bool real = readsAsReal(now[i]);
+            size_t end = i;
+            while (end < words && now[end] != before[end] && readsAsReal(now[end]) == real) ++end;
+            const int offset = static_cast<int>(4 * i);
+            if (real) {
+                std::vector<float> values(end - i);
+                std::memcpy(values.data(), &now[i], 4 * values.size());
+                write(scriptSetFloats(block->name, offset, values.data(), values.size()));
+            } else {
+                write(scriptSetInts(block->name, offset, &now[i], end - i));
             }
-            write(line);
+            i = end;
         }
     }
 }
@@ -198,6 +185,7 @@ void SessionTrace::enter(int slot, void* const* args) {
         callLine_ = callLine(slot, args);
         const bool needsOpen = slot != 18;
         if (needsOpen != open_) callLine_ = "# not replayable (" + std::string(open_ ? "open" : "closed") + "): " + callLine_;
+        callOpens_ = slot == 18 && !open_;
         if (slot == 18) open_ = true;
         if (slot == 11) open_ = false;
     }
@@ -219,6 +207,7 @@ void SessionTrace::leave() {
         queuedDuringCall_.clear();
         std::fflush(file_);
     }
+    callOpens_ = false;
     takeBlocks();
 }
 
@@ -226,8 +215,8 @@ void SessionTrace::eventQueued(const x11InputEvent& event) {
     std::string line = eventLine(event);
     if (line.empty()) {
         line = "# an event of type " + std::to_string(x11EventWord(event, X11_EVENT_TYPE)) + " the script cannot express";
-    } else if (!open_) {
-        line = "# not replayable (closed): " + line;
+    } else if (!open_ || (depth > 0 && callOpens_)) {
+        line = "# not replayable (closed): " + line;  // an event may only follow the open
     }
     if (depth == 0) {
         write(line);
@@ -257,26 +246,26 @@ std::string SessionTrace::commandLine(void* const* args) const {
     const auto* commandClass = static_cast<const int32_t*>(args[0]);
     const auto* code = static_cast<const int32_t*>(args[1]);
     if (!commandClass || !code) return "# not replayable: a command without its class or code";
-    const auto* ints = static_cast<const int32_t*>(args[2]);
-    const auto* reals = static_cast<const float*>(args[3]);
     static const int32_t noInts[64] = {};
-    const CommandExtent extent = commandExtent(*commandClass, *code, ints ? ints : noInts);
-    std::string line = "command " + std::to_string(*commandClass) + " " + std::to_string(*code);
-    if ((extent.ints > 0 && !ints) || (extent.reals > 0 && !reals)) return "# not replayable: " + line + " without its arrays";
-    if (extent.ints > 0) line += " ints";
-    appendValues(line, ints, extent.ints);
-    if (extent.reals > 0) line += " reals";
-    appendValues(line, reals, extent.reals);
+    const CommandExtent extent = commandExtent(*commandClass, *code, args[2] ? static_cast<const int32_t*>(args[2]) : noInts);
+    if ((extent.ints > 0 && !args[2]) || (extent.reals > 0 && !args[3])) {
+        return "# not replayable: command " + std::to_string(*commandClass) + " " + std::to_string(*code) +
+               " without its arrays";
+    }
+    const std::vector<int32_t> ints = copied<int32_t>(args[2], extent.ints);
+    std::vector<float> reals = copied<float>(args[3], extent.reals);
+    // A script gives two reals a point at least, whatever the driver reads of them.
+    const int64_t points = scriptPointCount(*commandClass, *code, ints);
+    if (points > 0 && static_cast<size_t>(2 * points) > std::max(reals.size(), kScriptArrayPadding)) {
+        reals.resize(static_cast<size_t>(2 * points), 0.0f);
+    }
+    std::string line = scriptCommand(*commandClass, *code, ints, reals);
     for (int k = 0; k < 6; ++k) {
         const CommandExtent::Extra& extra = extent.extra[k];
-        const void* array = args[4 + k];
-        if (*commandClass != 8 || extra.count <= 0 || !array) continue;
-        line += " extra " + std::to_string(k + 1) + (extra.real ? " float" : " int");
-        if (extra.real) {
-            appendValues(line, static_cast<const float*>(array), extra.count);
-        } else {
-            appendValues(line, static_cast<const int32_t*>(array), extra.count);
-        }
+        if (*commandClass != 8 || extra.count <= 0 || !args[4 + k]) continue;
+        line += " extra " + std::to_string(k + 1);
+        line += extra.real ? " float" + scriptValues(copied<float>(args[4 + k], extra.count))
+                           : " int" + scriptValues(copied<int32_t>(args[4 + k], extra.count));
     }
     return line;
 }
@@ -297,6 +286,10 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
             line += " null";
             continue;
         }
+        if (p.kind == Kind::Packed && count <= 0) {  // no text is read
+            line += " int 0";
+            continue;
+        }
         if (!arg && !p.output) return "# not replayable: " + line + " without its " + p.name;
         if (!arg || p.output) {
             line += " int 0";
@@ -312,16 +305,18 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
             case Kind::Float: line += " float " + scriptFloat(*static_cast<const float*>(arg)); break;
             case Kind::Text: {
                 const auto* text = static_cast<const char*>(arg);
-                const size_t most = static_cast<size_t>(std::clamp(count, 0, kLongestText));
+                const size_t most = static_cast<size_t>(std::clamp(count, 0, kLongestTracedText));
                 line += " string " + scriptString(std::string(text, strnlen(text, most)));
                 break;
             }
             case Kind::Packed: {
+                if (count > kMostTracedTexts) return "# not replayable: " + line + " with " + std::to_string(count) + " texts";
                 const auto* words = static_cast<const int32_t*>(arg);
                 line += " packed";
                 size_t at = 0;
-                for (int32_t t = 0; t < std::min(count, kMostPackedTexts); ++t) {
-                    const int32_t n = std::clamp(words[at], 0, kLongestText);
+                for (int32_t t = 0; t < count; ++t) {
+                    const int32_t n = std::max(words[at], 0);
+                    if (n > kLongestTracedText) return "# not replayable: " + line + "... with a text of " + std::to_string(n) + " characters";
                     line += ' ';
                     line += scriptString(unpackText(words + at + 1, n));
                     at += 1 + (static_cast<size_t>(n) + 1) / 2;
@@ -334,17 +329,30 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
     return line;
 }
 
+// One call into the driver; only the outermost is traced (the driver's own use of its
+// input slots while it waits is inside).
+class TracedCall {
+public:
+    TracedCall(int slot, void* const* args) : t_(trace()), outermost_(t_.depth++ == 0) {
+        if (outermost_) t_.enter(slot, args);
+    }
+    ~TracedCall() {
+        --t_.depth;
+        if (outermost_) t_.leave();
+    }
+    TracedCall(const TracedCall&) = delete;
+    TracedCall& operator=(const TracedCall&) = delete;
+
+private:
+    SessionTrace& t_;
+    bool outermost_;
+};
+
 template <size_t Slot>
 void tracedSlot(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10) {
-    SessionTrace& t = trace();
-    const bool outermost = t.depth++ == 0;
-    if (outermost) {
-        void* const args[10] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
-        t.enter(static_cast<int>(Slot), args);
-    }
-    t.driver->entries[Slot](a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
-    --t.depth;
-    if (outermost) t.leave();
+    void* const args[10] = {a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
+    const TracedCall call(static_cast<int>(Slot), args);
+    trace().driver->entries[Slot](a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
 }
 
 template <size_t... Slots>

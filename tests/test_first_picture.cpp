@@ -4,6 +4,7 @@
 #include "GraphicsWindowState.h"
 #include "dderr.h"
 #include "host_session.h"
+#include "pelk_test.h"
 #include "window_capture.h"
 
 #include <GL/gl.h>
@@ -71,7 +72,7 @@ protected:
         return all;
     }
 
-    HostSession host{kova_dso_init()};
+    HostSession host{pelk::bindDriver(kova_dso_init())};  // traced when PELK_TRACE is set
     const DemoMesh part = makeDemoPart(32);
 };
 

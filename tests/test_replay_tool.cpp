@@ -139,7 +139,7 @@ TEST_F(ReplayTool, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"open\nsnapshot a\nevent scroll 1\n", "unknown event \"scroll\" (resize, expose, button, string, key or motion)", 3},
         {"open\nsnapshot a\nevent button 1 2\n", "\"event\" needs the button", 3},
         {"open\nsnapshot a\nevent string \"x\" after -5\n", "the milliseconds of \"event\" must be 0..600000, not -5", 3},
-        {"open\nsnapshot a\nevent string \"x\" after-frames 0\n", "the frames of \"event\" must be 1..1048576, not 0", 3},
+        {"open\nsnapshot a\nevent string \"x\" after-frames -1\n", "the frames of \"event\" must be 0..1048576, not -1", 3},
         {"open\nsnapshot a\nexpect-pixel 1 1 0x1000000\n", "the colour of \"expect-pixel\" must be 0..16777215, not 16777216", 3},
         {"open\nsnapshot a\nexpect-pixel 1 1 0 256\n", "the tolerance of \"expect-pixel\" must be 0..255, not 256", 3},
         {"open\nsnapshot a\nexpect-result ints 0 1\n", "\"expect-result\" without a command or slot before it", 3},

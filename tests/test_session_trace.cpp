@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -210,6 +211,45 @@ TEST_F(SessionTrace, CallsTheScriptCannotReplayAreKeptAsComments) {
     EXPECT_NE(text.find("# not replayable: command 4 5 without its arrays"), std::string::npos) << text;
     EXPECT_NE(text.find("# not replayable: slot 3 int 1 int 2 without its count"), std::string::npos) << text;
     parsed();
+}
+
+// Calls whose faithful record the script would refuse: written so that it takes them.
+TEST_F(SessionTrace, EveryLineParsesAsTheScriptWantsIt) {
+    slotBehaviour()[18] = [](void**) { pelk::queueEvent(pelk::stringEvent(nullptr, "early")); };
+    slot(18);  // an event queued while the device opens cannot come before the open
+    slotBehaviour()[18] = nullptr;
+    int32_t none = 0;
+    slot(8, &none, nullptr, nullptr);  // a menu of no texts: no array the driver reads
+    // Large 3D markers read one point, but the script wants two reals for each of the 40.
+    grdd_c.dimension = 3;
+    grdd_c.marker_type = 128;
+    int32_t markers[1] = {40};
+    float point[3] = {1, 2, 3};
+    command(2, 2, markers, point);
+    int32_t textSize[1] = {0};
+    float negativeZero[2] = {-0.0f, 0.5f};
+    command(4, 5, textSize, negativeZero);
+    slot(11);
+    grdd_c.dimension = 0;
+    grdd_c.marker_type = 0;
+    pelk::queueEvent(pelk::buttonEvent(nullptr, 0, 0, 1));  // handed over by nothing: drop it
+    x11InputEvent e{};
+    evpNextEvent(&e);
+    evpNextEvent(&e);
+
+    const std::string text = added();
+    EXPECT_NE(text.find("# not replayable (closed): event string \"early\"\nslot 18\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("slot 8 int 0 null int 0\n"), std::string::npos) << text;
+    const Script s = parsed();
+    for (const ScriptAction& a : s.actions) {
+        if (const auto* c = std::get_if<CommandAction>(&a.step); c && c->commandClass == 2) {
+            EXPECT_EQ(std::vector<float>(c->reals.begin(), c->reals.begin() + 3), std::vector<float>(point, point + 3));
+        }
+        if (const auto* c = std::get_if<CommandAction>(&a.step); c && c->commandClass == 4) {
+            ASSERT_GE(c->reals.size(), 2u);
+            EXPECT_TRUE(std::signbit(c->reals[0])) << "-0 came back as +0";
+        }
+    }
 }
 
 TEST(SessionTraceFile, AnUnwritableTraceLeavesTheSessionUntraced) {

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cmath>
 
+using pelk::scriptCommand;
+using pelk::scriptSetFloats;
+
 namespace {
 
 // Generous padding: handlers read fixed positions of the host's arrays.

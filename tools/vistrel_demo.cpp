@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    pelk::traceLine("snapshot four_views");  // a trace of this session replays to the same picture
     WindowImage image;
     if (!captureWindow(parent, image) || !writePng(image, output)) {
         std::fprintf(stderr, "vistrel_demo: cannot capture the graphics window\n");

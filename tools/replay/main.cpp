@@ -123,17 +123,22 @@ static int run(int argc, char** argv) {
         std::fputs(replayHelp(), stdout);
         return kPassed;
     }
+    const std::string input = options.mesh.model.empty() ? options.script : options.mesh.model;
+    if (!options.trace.empty() && scriptRealPath(options.trace) == scriptRealPath(input)) {
+        std::fprintf(stderr, "vistrel-replay: --trace %s would replace its own input\n", options.trace.c_str());
+        return kCannotRun;
+    }
     if (!options.mesh.model.empty()) {
         // The model first: a file that cannot be read needs no X server.
         if (access(options.mesh.model.c_str(), R_OK) != 0) {
             std::fprintf(stderr, "vistrel-replay: %s: cannot be read\n", options.mesh.model.c_str());
             return kCannotRun;
         }
+        armTimeout(options.timeoutSeconds);  // the import counts too: a failed start waits for it
         std::future<MeshImport> import = startMeshImport(options.mesh.model);  // while X and the device start
         VirtualDisplay virtualDisplay;
         const kova_init_record* driver = startDriver(virtualDisplay, options);
         if (!driver) return kCannotRun;
-        armTimeout(options.timeoutSeconds);
         const int status = viewMesh(driver, import, options.mesh, error);
         alarm(0);
         if (status != 0) std::fprintf(stderr, "vistrel-replay: %s\n", error.c_str());
@@ -176,7 +181,10 @@ static int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        const int status = run(argc, argv);
+        // A run that could not be used leaves no trace of itself either.
+        if (status == kCannotRun && pelk::sessionTraced()) std::remove(std::getenv("PELK_TRACE"));
+        return status;
     } catch (const std::exception& e) {  // out of memory for a huge script, model or picture
         std::fprintf(stderr, "vistrel-replay: %s\n", e.what());
         return kCannotRun;

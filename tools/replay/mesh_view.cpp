@@ -2,6 +2,7 @@
 
 #include "host_session.h"
 #include "model_import.h"
+#include "pelk_test.h"
 #include "png_file.h"
 #include "script_writer.h"
 #include "window_capture.h"
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <map>
 #include <numbers>
+
+using pelk::scriptSettings;
 
 namespace {
 
@@ -255,7 +258,9 @@ int viewMesh(const kova_init_record* driver, std::future<MeshImport>& import, co
         for (size_t i = 0; i < views.size(); ++i) showView(i, 0.2f * static_cast<float>(frame));
         spent.laterFrames.push_back(secondsSince(start, timings != nullptr));
     }
-    if (script) std::fprintf(script, "snapshot %s\n", snapshotName(output).c_str());
+    const std::string snapshot = "snapshot " + snapshotName(output);
+    if (script) std::fprintf(script, "%s\n", snapshot.c_str());
+    pelk::traceLine(snapshot);
 
     HWND parent = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
     MSG msg;

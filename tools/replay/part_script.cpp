@@ -20,6 +20,10 @@
 #include <cstring>
 #include <string>
 
+using pelk::scriptCommand;
+using pelk::scriptFloat;
+using pelk::scriptSetFloats;
+
 namespace {
 
 constexpr int kVertexNormalsOffset = 29172, kFacetNormalOffset = 7560;

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+using pelk::HostBlock;
+using pelk::findHostBlock;
+
 namespace {
 
 std::string hex(uint32_t colour) {

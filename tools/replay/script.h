@@ -3,6 +3,8 @@
 // (script_runner.h) plays it.
 #pragma once
 
+#include "script_writer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,7 @@
 #include <variant>
 #include <vector>
 
-//! Every array reaches the driver padded with zeros to at least this many elements:
-//! handlers read fixed positions of the host's arrays.
-constexpr size_t kScriptArrayPadding = 64;
+using pelk::kScriptArrayPadding;
 
 //! Where an action was written: the file (an included one included) and its line.
 struct ScriptPlace {

@@ -17,6 +17,10 @@
 
 #include <sys/stat.h>
 
+using pelk::HostBlock;
+using pelk::findHostBlock;
+using pelk::hostBlockNames;
+
 namespace {
 
 constexpr int kMaximumIncludeDepth = 16;
@@ -323,17 +327,11 @@ private:
         add(std::move(a));
     }
 
-    // Lines, markers and areas (class 2 codes 1, 2, 3, 6; class 8 codes 2 and 9) carry a point count that the driver
-    // follows through the reals and the class 8 extras: it must not pass what the line gives
-    // (points of two or three reals). Plane points given, the arrays are padded with zeros to
-    // what points in space would read, as the context decides the dimension only when it runs.
+    // The point count the driver follows must not pass what the line gives (points of two or
+    // three reals). Plane points given, the arrays are padded with zeros to what points in
+    // space would read, as the context decides the dimension only when it runs.
     void fitPointCount(CommandAction& a) {
-        const bool strip = a.commandClass == 8 && a.code == 9;
-        const bool counted = (a.commandClass == 2 && (a.code == 1 || a.code == 2 || a.code == 3 || a.code == 6)) ||
-                             (a.commandClass == 8 && (a.code == 2 || strip));
-        if (!counted) return;
-        const size_t at = strip ? 1 : 0;
-        const int64_t count = a.ints.size() > at ? a.ints[at] : 0;
+        const int64_t count = pelk::scriptPointCount(a.commandClass, a.code, a.ints);
         const int64_t room = static_cast<int64_t>(paddedSize(a.reals.size()));
         if (count * 2 > room) {
             failParse("count " + std::to_string(count) + " asks for more points than the " + std::to_string(a.reals.size()) +
@@ -400,7 +398,7 @@ private:
             if (key.size() != 2 || (key[0] != 'F' && key[0] != 'f') || key[1] < '1' || key[1] > '6') {
                 failParse("unknown key " + quoted(key) + " (F1..F6)");
             }
-            a.numbers[0] = 0xFFBE + (key[1] - '1');  // the X keysyms of F1..F6
+            a.numbers[0] = X11_KEYSYM_F1 + (key[1] - '1');
             const std::string how = w.word("press or release");
             if (how != "press" && how != "release") failParse("expected press or release, not " + quoted(how));
             a.press = how == "press";
@@ -421,7 +419,7 @@ private:
         } else if (w.peekIs("after-frames")) {
             w.word("after-frames");
             a.timing = EventAction::Timing::AfterFrames;
-            a.delay = w.integerIn("the frames", 1, 1 << 20);
+            a.delay = w.integerIn("the frames", 0, 1 << 20);
         }
         w.end();
         add(std::move(a));

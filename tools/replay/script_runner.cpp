@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+using pelk::HostBlock;
+using pelk::findHostBlock;
+
 namespace {
 
 template <class... Ts>

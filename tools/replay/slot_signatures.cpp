@@ -4,6 +4,10 @@
 #include <string>
 #include <cstddef>
 
+using pelk::SlotParameter;
+using pelk::SlotSignature;
+using pelk::slotSignature;
+
 namespace {
 
 bool fits(const ScriptArray& a, SlotParameter::Kind kind) {
