@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -63,9 +64,11 @@ bool runDueTimer() {
     return true;
 }
 
-// Records carry window handles as 32-bit words: the window system's handles fit them.
+// Records carry window handles as 32-bit words: the window system's handles fit them (one that
+// did not would name no window).
 int32_t handleWord(HWND window) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(window);
+    assert(value <= UINT32_MAX && "window-system handles fit a 32-bit word");
     return value <= UINT32_MAX ? static_cast<int32_t>(static_cast<uint32_t>(value)) : 0;
 }
 

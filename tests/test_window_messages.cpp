@@ -55,6 +55,7 @@ protected:
     void TearDown() override {
         evpFlush();
         host.Close();
+        pelk::setNewUILayout(false);
         pelk::setProcessState(0, 0, 0);
         for (const char* name : {"ORBAN_NO_REFRESH", "KOVA_FORCE_PIXEL_FORMAT"}) unsetenv(name);
     }
@@ -245,6 +246,28 @@ TEST_F(WindowMessages, AWindowLowerThanItsStatusBarKeepsOneRow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(WindowMessages, InTheNewLayoutTheEmbeddedParentGivesTheChildItsWholeClientArea) {
+    pelk::setNewUILayout(true);
+    reopen();
+    HWND parent = windows().parentWindow;
+    SetWindowPos(parent, nullptr, 0, 0, 700, 500, SWP_NOZORDER | SWP_NOMOVE);
+    RECT client{}, child{};
+    GetClientRect(parent, &client);
+    GetClientRect(windows().childWindow, &child);
+    EXPECT_EQ(child.right, client.right);
+    EXPECT_EQ(child.bottom, client.bottom);  // the status bar is the top window's
+    EXPECT_EQ(redraws(), 1);
+    // The host's exposure of the embedded window is repaired as the classic one's.
+    host.slot(16);  // the host measures the new drawing surface
+    fourViewports();
+    wipeFront();
+    exposeInside(4);
+    EXPECT_EQ(shown(), backgrounds());
+    pelk::setNewUILayout(false);
+    EXPECT_EQ(dderrCount(), 0) << errors();
+}
+
+// ---- Exposures repaired
 // ---- Exposures repaired
 
 enum class Swap { Copy, Exchange, Undefined };

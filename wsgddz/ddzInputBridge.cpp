@@ -48,9 +48,9 @@ public:
         state.crosshair = 1;
     }
     ~CrosshairWhileLocating() {
-        if (!child_) return;
-        // Restored only when one was saved; the window may be gone after a close meanwhile.
-        if (state.savedCursor && IsWindow(child_)) SetClassLongA(child_, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(state.savedCursor));
+        if (!child_) return;  // nothing was installed, so nothing is restored
+        // The class may have had no cursor: that is what comes back. The window may be gone meanwhile.
+        if (IsWindow(child_)) SetClassLongA(child_, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(state.savedCursor));
         state.savedCursor = nullptr;
         state.crosshair = 0;
     }
