@@ -39,13 +39,14 @@ private:
 }  // namespace
 
 ddzBufferManager::ddzBufferManager(bool doubleBufferCapable, bool swapCopies, bool swapHint, bool forceBackRefresh,
-                                   HWND window, HDC deviceContext, dviIViewportRenderer* renderer)
+                                   HWND window, HDC deviceContext, dviIViewportRenderer* renderer, bool swapExchanges)
     : window_(window),
       deviceContext_(deviceContext),
       renderer_(renderer),
       doubleBufferCapable_(doubleBufferCapable),
       swapHint_(swapHint),
       swapCopies_(swapCopies),
+      swapExchanges_(swapExchanges && !swapCopies),
       forceBackRefresh_(forceBackRefresh) {
     if (swapHint_) swapHintRect_ = reinterpret_cast<SwapHintRect>(wglGetProcAddress("glAddSwapHintRectWIN"));
     if (doubleBufferCapable_) {
@@ -88,8 +89,9 @@ void ddzBufferManager::noteSwap() {
         if (obscured_) {
             frontCurrent_[i] = backCurrent_[i] = false;
         } else {
+            const bool oldFront = frontCurrent_[i];
             frontCurrent_[i] = backCurrent_[i];
-            backCurrent_[i] = backCurrent_[i] && swapCopies_;
+            backCurrent_[i] = swapCopies_ ? backCurrent_[i] : swapExchanges_ && oldFront;
         }
     }
 }

@@ -6,10 +6,10 @@
 // viewports whose back buffer has gone stale.
 //
 // The flags claim no more than the buffers are known to hold:
-//  - after any swap the front shows what the back held; the back keeps its
-//    picture only when the pixel format's swap copies. A swap that exchanges
-//    (or leaves the back undefined) makes every back buffer stale: the format
-//    does not tell an exchange from an undefined result.
+//  - after any swap the front shows what the back held. The back keeps its
+//    picture when the pixel format's swap copies, and takes what the front
+//    showed when it exchanges (PFD_SWAP_EXCHANGE); a format that says neither
+//    leaves the back undefined, and every back buffer goes stale.
 //  - while the window is partly covered, whatever is drawn or swapped leaves
 //    the touched viewports (false, false). Covered pixels fail the
 //    pixel-ownership test, and the window system decides their fate; that
@@ -38,10 +38,11 @@ public:
     static constexpr int kNoViewport = -2;
 
     //! Switches double buffering on exactly when capable and selects the draw buffer (back, else front).
-    //! The swap-hint call is looked up when swapHint is set; without it no hint is given.
+    //! The swap-hint call is looked up when swapHint is set; without it no hint is given. swapExchanges:
+    //! the format's swap exchanges the buffers (ignored when swapCopies is set).
     //! Needs the window's context to be current.
     ddzBufferManager(bool doubleBufferCapable, bool swapCopies, bool swapHint, bool forceBackRefresh, HWND window,
-                     HDC deviceContext, dviIViewportRenderer* renderer);
+                     HDC deviceContext, dviIViewportRenderer* renderer, bool swapExchanges = false);
     virtual ~ddzBufferManager();
     ddzBufferManager(const ddzBufferManager&) = delete;
     ddzBufferManager& operator=(const ddzBufferManager&) = delete;
@@ -128,6 +129,7 @@ private:
     bool swapHint_;
     SwapHintRect swapHintRect_ = nullptr;
     bool swapCopies_;
+    bool swapExchanges_;
     bool obscured_ = false;
     bool present_[kViewportCount] = {};
     bool forceBackRefresh_;

@@ -191,6 +191,7 @@ int dviViewportManager::PostSegment(ddzPhysicalDeviceSegment* segment, ddzBuffer
 int dviViewportManager::RenderAllViewports() {
     int status = ddzOk;
     for (ddzBasicViewport* v = head_; v; v = next_[v->Id()]) {
+        ++renderCounts_[v->Id() + 1];
         const int one = v->Render();
         if (one == ddzWarning && status == ddzOk) status = ddzWarning;
         else if (one != ddzOk && one != ddzWarning) status = ddzUserAbort;
@@ -212,12 +213,14 @@ int dviViewportManager::RenderViewport(int id) {
 int dviViewportManager::RenderRegularViewport(int id) {
     dviIViewport* viewport = nullptr;
     if (QueryRegularViewport(id, &viewport) != ddzOk) return userAbort("dviViewportManager::RenderViewport", __LINE__);
+    ++renderCounts_[id + 1];
     const int status = viewport->Render();
     if (status != ddzOk && status != ddzWarning) return userAbort("dviViewportManager::RenderViewport", __LINE__);
     return status;
 }
 
 int dviViewportManager::RenderOverlay() {
+    if (overlay_) ++renderCounts_[0];
     const int status = overlay_ ? overlay_->Render() : ddzOk;
     if (status != ddzOk && status != ddzWarning) return userAbort("dviViewportManager::RenderViewport", __LINE__);
     return status;

@@ -38,6 +38,10 @@ public:
     //! Frees, in every viewport, the lists other display types need; released tells whether any were.
     int MemoryCleanup(ddzPhysicalDeviceSegment* keep, bool* released);
 
+    //! How many times viewport id (0..4, -1 the overlay) was drawn since the manager was made; 0 for
+    //! another id. Tests and benchmarks count re-renders with it.
+    long RenderCount(int id) const { return id >= -1 && id <= 4 ? renderCounts_[id + 1] : 0; }
+
     bool CullingProcessingStatus() const { return cullingProcessing_; }
     void SetCullingProcessingStatus(bool on) { cullingProcessing_ = on; }
 
@@ -49,4 +53,5 @@ private:
     ddzBasicViewport* next_[5] = {};    // next_[i]: the viewport after the one with id i
     ddzBasicViewport* overlay_ = nullptr;
     bool cullingProcessing_ = false;
+    long renderCounts_[6] = {};  // the overlay, then ids 0..4
 };

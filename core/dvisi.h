@@ -13,8 +13,9 @@ class dviIViewport;
 
 //! Creates the driver-wide objects of the core in the area "dvisiVMAS":
 //! 0, 1 when memory ran out (the display is aborted), 2 or -1 on other failures.
+//! swapExchanges: the pixel format's swap exchanges the buffers (PFD_SWAP_EXCHANGE).
 int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopies, bool swapHint, bool forceBackRefresh,
-                    uint32_t reservedDisplayLists, HWND window, HDC deviceContext);
+                    uint32_t reservedDisplayLists, HWND window, HDC deviceContext, bool swapExchanges = false);
 //! Destroys what dvisiInitialize made; every display list goes with the display-list manager.
 int dvisiTerminate();
 //! The next reserved display-list name.
@@ -128,6 +129,23 @@ int dvisiSetZBufferRenderer(bool on);
 int dvisidb(bool* capable);
 //! Every viewport's back buffer counts as stale.
 int dvisiSetBackBufferInvalid();
+
+// ---- Repair of exposed areas (the paint handler of the graphics child)
+//! Whether a segment is open; 2 without a segment manager (open stays false).
+int dvisiSegmentIsOpen(bool* open);
+//! Repairs the exposed rectangle (OpenGL window coordinates, from the lower left) through the
+//! buffer manager: a swap of the intact back buffer, or the touched viewports re-rendered. 0; 2
+//! without a buffer manager; -1 when the repair failed.
+int dvisiRepairGraphicsWindow(int x, int y, int width, int height);
+//! Keeps an exposure that arrived while a segment is open for the segment's close; the rectangles
+//! kept meanwhile are joined. A rectangle of no area is nothing. Always 0.
+int dvisiQueueRepair(int x, int y, int width, int height);
+//! Whether an exposure waits for the open segment's close.
+bool dvisiRepairIsQueued();
+//! Repairs what waited for the segment's close, once no segment is open (segment close and delete-all).
+void dvisiRunQueuedRepair();
+//! Forgets a waiting repair (the core is terminated).
+void dvisiForgetQueuedRepair();
 
 // ---- Viewport table and memory
 //! Enters a viewport under id 0..4, or -1 for the overlay; an occupied slot is refused.

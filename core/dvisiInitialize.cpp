@@ -58,7 +58,7 @@ void destroyIn(masVariable& area, T*& object) {
 }  // namespace
 
 int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool swapHint, bool forceBackRefresh,
-                    uint32_t reservedDisplayLists, HWND window, HDC dc) {
+                    uint32_t reservedDisplayLists, HWND window, HDC dc, bool swapExchanges) {
     if (core.area) dvisiTerminate();  // a second open starts from nothing
     dderrSetRecording(true);
 
@@ -90,7 +90,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         return ddzOutOfMemory;
     }
     core.buffers = createIn<ddzBufferManager>(*core.area, doubleBuffered, swapCopy, swapHint, forceBackRefresh, window, dc,
-                                              core.viewports);
+                                              core.viewports, swapExchanges);
     if (!core.buffers) {
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating buffer manager");
         return ddzOutOfMemory;
@@ -132,6 +132,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
 }
 
 int dvisiTerminate() {
+    dvisiForgetQueuedRepair();
     if (!core.area) return ddzOk;
     // Viewports first: they let go of the segment records, which die with the segment manager.
     destroyIn(*core.area, core.buffers);

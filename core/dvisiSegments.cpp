@@ -82,6 +82,7 @@ int dvisiCloseSegment(bool* empty) {
     if (segments->CloseSegment() != ddzOk) return userAbort(kFunction, __LINE__);
     const int status = attachClosed(kFunction, segment, empty);
     dvisiApplyDeferredSwitches();
+    dvisiRunQueuedRepair();  // an exposure while the segment compiled
     return status;
 }
 
@@ -168,6 +169,7 @@ int deleteAll(const char* function, bool newModelFile) {
     if (dviViewportManager* viewports = dvisiViewportManager()) viewports->ForgetAllSegments();
     dvisiOpenGLMemoryChanged();
     dvisiApplyDeferredSwitches();  // the segment they waited for is gone
+    dvisiRunQueuedRepair();
     return ddzOk;
 }
 

@@ -40,9 +40,12 @@ constexpr int X11_EVENT_BUTTON_NUMBER = 80;
 constexpr int X11_EVENT_KEYSYM = 68;         // key events: the X keysym (F1 0xFFBE .. F6 0xFFC3)
 constexpr int32_t X11_KEYSYM_F1 = 0xFFBE;    // F1..F6 are consecutive keysyms
 constexpr int X11_EVENT_STATE = 72;          // key and motion events: the X modifier mask
-constexpr int X11_EVENT_STRING_LENGTH = 84;  // string events: length, then up to 36 characters
+constexpr int X11_EVENT_STRING_LENGTH = 84;  // string events: the string's length, then its first characters
 constexpr int X11_EVENT_STRING_TEXT = 88;
-constexpr int X11_EVENT_STRING_MAX = 128 - X11_EVENT_STRING_TEXT - 1;
+constexpr int X11_EVENT_STRING_MAX = 128 - X11_EVENT_STRING_TEXT - 1;  // characters the record holds
+// A longer string stays with the host under this number (0: the record holds the whole string);
+// the host's event processor hands entry slot 30 the whole string.
+constexpr int X11_EVENT_STRING_HOST_TEXT = 44;
 
 inline int32_t& x11EventWord(x11InputEvent& e, int byteOffset) { return e.words[byteOffset / 4]; }
 inline int32_t x11EventWord(const x11InputEvent& e, int byteOffset) { return e.words[byteOffset / 4]; }

@@ -12,6 +12,10 @@ namespace {
 // Limits the driver keeps: the characters text drawing shows, the frames of a frame list.
 constexpr int32_t kLongestText = 120;
 constexpr int32_t kFrameCapacity = 2000;
+// The code of a row that stands for every code of its class (class 6 takes any).
+constexpr int32_t kEveryCode = std::numeric_limits<int32_t>::min();
+// An input answer: ints[0] the kind, ints[1] the length, ints[2..11] the host string of 40 characters.
+constexpr int32_t kInputAnswer = 12;
 
 // How a command's words decide its extent beyond the fixed words of its row.
 enum class Rule : uint8_t {
@@ -38,7 +42,8 @@ struct Row {
 // Every (class, code) whose handler touches its arrays, as {class, code, ints, reals[, rule]};
 // every other pair touches nothing. Answers count as touches: class 1 codes 9, 13, 19 and 21,
 // class 4 codes 23 and 25, class 5 codes 2 and 11, class 10 code 4, class 11 codes 1 and 2,
-// class 12 codes 7 and 9, class 13 codes 2 and 5 and class 14 code 6 write into the arrays.
+// class 12 codes 7 and 9, class 13 codes 2 and 5 and class 14 code 6 write into the arrays, and so
+// do the input requests (class 6, class 12 codes 5 and 8, class 14 codes 2 and 8).
 constexpr Row kRows[] = {
     // Viewports, the error list and the device.
     {1, 5, 5, 4},   {1, 6, 1, 0},   {1, 7, 2, 0},   {1, 8, 1, 0},   {1, 9, 3, 0},   {1, 11, 2, 0},
@@ -64,6 +69,9 @@ constexpr Row kRows[] = {
     // The normalised and clip windows.
     {7, 1, 0, 4},   {7, 2, 0, 4},
 
+    // Locator and string input: class 6 reads the echo type, and answers a point in reals[0..1].
+    {6, kEveryCode, kInputAnswer, 2},
+
     // 3D areas.
     {8, 2, 2, 0, Rule::Areas},
     {8, 9, 1, 0, Rule::Strips},
@@ -79,12 +87,12 @@ constexpr Row kRows[] = {
     {11, 1, 2, 0},  {11, 2, 3, 0},  {11, 3, 1, 0},  {11, 4, 1, 0},
 
     {12, 2, 1, 0},  {12, 3, 1, 0},  {12, 4, 1, 0, Rule::FrameList},
-    {12, 7, 1, 0},  {12, 9, 1, 1},
+    {12, 5, kInputAnswer, 0},  {12, 7, 1, 0},  {12, 8, kInputAnswer, 0},  {12, 9, 1, 1},
 
     // Modelling transforms; the fonts.
     {13, 2, 2, 0},  {13, 5, 2, 12}, {13, 6, 1, 0},
 
-    {14, 6, 7, 0},
+    {14, 2, kInputAnswer, 2},  {14, 6, 7, 0},  {14, 8, 2, 0},
 };
 
 int32_t word(const int32_t* ints, int i) { return ints ? ints[i] : 0; }
@@ -197,7 +205,9 @@ void applyRule(Rule rule, const int32_t* ints, CommandExtent& e) {
 CommandExtent commandExtent(int32_t commandClass, int32_t code, const int32_t* ints) {
     CommandExtent e;
     const Row* row = std::find_if(std::begin(kRows), std::end(kRows),
-                                  [&](const Row& r) { return r.commandClass == commandClass && r.code == code; });
+                                  [&](const Row& r) {
+                                      return r.commandClass == commandClass && (r.code == code || r.code == kEveryCode);
+                                  });
     if (row == std::end(kRows)) return e;
     e.ints = row->ints;
     e.reals = row->reals;

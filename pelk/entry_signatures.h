@@ -8,7 +8,9 @@
 namespace pelk {
 
 struct SlotParameter {
-    enum class Kind { Int, Float, Text, Packed, Any };  // Text: a C string, or count characters (slot 3); Packed: the host's packed texts
+    // Text: a C string, or count characters (slot 3); Packed: the host's packed texts;
+    // Event: the host's event record (x11input.h), its 32 words as integers.
+    enum class Kind { Int, Float, Text, Packed, Event, Any };
     const char* name;
     Kind kind;
     bool output;

@@ -1,7 +1,25 @@
 // The host's event processor: evpNextEvent waits for the next event (queued
-// synthetic events first, then due timers, then the window-system layer's
-// messages, which it dispatches to the window procedures), and evpProcessEvent
-// hands an input event to the bound driver's entry slots 26-30.
+// records first, then due timers, then the window-system layer's messages, which
+// it dispatches to the window procedures), and evpProcessEvent hands an input
+// event to the bound driver's entry slots 27-30.
+//
+// The host sees the X input of the graphics window (ws_window) through the
+// window system's messages, as an X host sees its widgets' events, and makes its
+// event records of them:
+//  - the graphics window configured (WM_SIZE, WM_MOVE posted from an X
+//    configure): after its window procedure ran, a configure record with the
+//    window's position as its parent sees it and its size (entry slot 27);
+//  - the drawing surface (the driver's child of the graphics window) exposed
+//    (WM_PAINT): the host takes the exposure, validating it, and its record
+//    carries the invalid rectangle (slot 28), which the driver repairs;
+//  - a button pressed on the drawing surface while a locate waits (mode 7):
+//    a button record with the pointer from the window's top left (slot 29);
+//  - a line typed into the host's input line (the driver forwards the keys
+//    typed into the graphics window there) and ended by Return while the driver
+//    waits for input (modes 5 and 7): a string record (slot 30).
+// Each record goes through the host's queue, as a queued one does (and into the
+// session trace). Keys and pointer motion go nowhere until dynamic viewing
+// (entry slots 31-33) is served.
 #include "pelk_internal.h"
 #include "session_trace.h"
 
@@ -9,15 +27,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <deque>
+#include <map>
 
 namespace pelk {
 namespace {
 
 const kova_init_record* driver = nullptr;
 std::deque<x11InputEvent> pending;
-int inputMode = 0;
+int mode = 0;
+
+// Strings longer than a record holds, by the number their record carries; a few are kept at most.
+std::map<int32_t, std::string> longTexts;
+int32_t nextTextNumber = 1;
+constexpr size_t kLongTextsKept = 256;
 
 struct HostTimer {
     unsigned long id;
@@ -28,13 +53,6 @@ struct HostTimer {
 std::vector<HostTimer> timers;
 unsigned long nextTimerId = 1;
 
-x11InputEvent baseEvent(int type, HWND window) {
-    x11InputEvent e{};
-    x11EventWord(e, X11_EVENT_TYPE) = type;
-    x11EventWord(e, X11_EVENT_WINDOW) = static_cast<int32_t>(reinterpret_cast<uintptr_t>(window));
-    return e;
-}
-
 bool runDueTimer() {
     const DWORD now = GetTickCount();
     auto due = std::find_if(timers.begin(), timers.end(),
@@ -43,6 +61,96 @@ bool runDueTimer() {
     HostTimer timer = *due;
     timers.erase(due);  // Xt timers fire once
     timer.proc(timer.clientData, &timer.id);
+    return true;
+}
+
+// Records carry window handles as 32-bit words: the window system's handles fit them (one that
+// did not would name no window).
+int32_t handleWord(HWND window) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(window);
+    assert(value <= UINT32_MAX && "window-system handles fit a 32-bit word");
+    return value <= UINT32_MAX ? static_cast<int32_t>(static_cast<uint32_t>(value)) : 0;
+}
+
+x11InputEvent baseEvent(int type, HWND window) {
+    x11InputEvent e{};
+    x11EventWord(e, X11_EVENT_TYPE) = type;
+    x11EventWord(e, X11_EVENT_WINDOW) = handleWord(window);
+    return e;
+}
+
+// The graphics window as the host knows it, null before a successful open.
+HWND graphicsWindow() {
+    const int32_t word = wsdcpt_c.ws_window;
+    if (word == -1 || word == 0) return nullptr;
+    HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(word)));
+    return IsWindow(window) ? window : nullptr;
+}
+
+// The driver's drawing surface: its window inside the graphics window (the host's status bar is not).
+bool isDrawingSurface(HWND hwnd, HWND graphics) {
+    return hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd) == graphics && !isHostWindow(hwnd);
+}
+
+// Where a configured window is as X reports it: from its parent's client origin (the screen's for a
+// top-level window), and its size.
+x11InputEvent configureRecord(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    POINT origin{r.left, r.top};
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ScreenToClient(GetParent(window), &origin);
+    return configureEvent(window, origin.x, origin.y, r.right - r.left, r.bottom - r.top);
+}
+
+int buttonOf(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDOWN: return 1;
+        case WM_MBUTTONDOWN: return 2;
+        case WM_RBUTTONDOWN: return 3;
+        default: return 0;
+    }
+}
+
+// One window message as the host handles it: dispatched to its window's procedure, and for the
+// graphics window turned into the host's event record (queued). The drawing surface's paint is
+// the host's own: it becomes an exposure record and is not dispatched.
+void handleMessage(MSG& msg) {
+    HWND graphics = driver ? graphicsWindow() : nullptr;
+    if (graphics && msg.message == WM_PAINT && isDrawingSurface(msg.hwnd, graphics)) {
+        RECT exposed{};
+        if (!GetUpdateRect(msg.hwnd, &exposed, FALSE)) return;
+        ValidateRect(msg.hwnd, nullptr);
+        queueEvent(exposeEvent(graphics, exposed.left, exposed.top, exposed.right - exposed.left, exposed.bottom - exposed.top));
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    if (!graphics || !IsWindow(graphics)) return;
+    if ((msg.message == WM_SIZE || msg.message == WM_MOVE) && msg.hwnd == graphics) {
+        queueEvent(configureRecord(graphics));
+    } else if (const int button = buttonOf(msg.message); button && mode == 7 && isDrawingSurface(msg.hwnd, graphics)) {
+        const int x = static_cast<int16_t>(LOWORD(msg.lParam)), y = static_cast<int16_t>(HIWORD(msg.lParam));
+        queueEvent(buttonEvent(graphics, x, y, button));
+    }
+}
+
+bool takeQueued(x11InputEvent* event) {
+    if (pending.empty()) return false;
+    *event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+// The next event without waiting: a queued record, a due timer (an empty event), or one window
+// message (the record the host made of it, else an empty event). False when nothing waited.
+bool nextWithoutWaiting(x11InputEvent* event) {
+    if (takeQueued(event)) return true;
+    *event = x11InputEvent{};
+    if (runDueTimer()) return true;
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    handleMessage(msg);
+    takeQueued(event);
     return true;
 }
 
@@ -78,10 +186,28 @@ x11InputEvent buttonEvent(HWND window, int x, int y, int button) {
 
 x11InputEvent stringEvent(HWND window, const char* text) {
     x11InputEvent e = baseEvent(X11_EVENT_STRING, window);
-    const size_t n = std::min<size_t>(text ? std::strlen(text) : 0, X11_EVENT_STRING_MAX);
-    x11EventWord(e, X11_EVENT_STRING_LENGTH) = static_cast<int32_t>(n);
-    std::memcpy(reinterpret_cast<char*>(e.words) + X11_EVENT_STRING_TEXT, text, n);
+    const size_t length = std::min<size_t>(text ? std::strlen(text) : 0, INT32_MAX);
+    const size_t n = std::min<size_t>(length, X11_EVENT_STRING_MAX);
+    x11EventWord(e, X11_EVENT_STRING_LENGTH) = static_cast<int32_t>(length);
+    if (n > 0) std::memcpy(reinterpret_cast<char*>(e.words) + X11_EVENT_STRING_TEXT, text, n);
+    if (length > n) {
+        const int32_t number = nextTextNumber++;
+        if (nextTextNumber <= 0) nextTextNumber = 1;
+        longTexts[number] = std::string(text, length);
+        if (longTexts.size() > kLongTextsKept) longTexts.erase(longTexts.begin());
+        x11EventWord(e, X11_EVENT_STRING_HOST_TEXT) = number;
+    }
     return e;
+}
+
+std::string eventText(const x11InputEvent& e) {
+    const int32_t number = x11EventWord(e, X11_EVENT_STRING_HOST_TEXT);
+    if (number != 0) {
+        if (auto kept = longTexts.find(number); kept != longTexts.end()) return kept->second;
+    }
+    const char* text = reinterpret_cast<const char*>(e.words) + X11_EVENT_STRING_TEXT;
+    const int32_t n = std::clamp(x11EventWord(e, X11_EVENT_STRING_LENGTH), 0, X11_EVENT_STRING_MAX);
+    return std::string(text, strnlen(text, static_cast<size_t>(n)));
 }
 
 x11InputEvent exposeEvent(HWND window, int x, int y, int width, int height) {
@@ -119,43 +245,35 @@ x11InputEvent motionEvent(HWND window, int x, int y, int state) {
     return e;
 }
 
+int inputMode() { return mode; }
+
+bool processOneEvent() {
+    x11InputEvent event{};
+    if (!nextWithoutWaiting(&event)) return false;
+    evpProcessEvent(&event);
+    return true;
+}
+
 }  // namespace pelk
 
 using namespace pelk;
 
 extern "C" {
 
-void evpSetInputMode(int mode) {
-    inputMode = mode;
-    record("evpSetInputMode", {mode});
+void evpSetInputMode(int inputMode) {
+    mode = inputMode;
+    record("evpSetInputMode", {inputMode});
 }
 
 void evpNextEvent(void* buffer) {
     auto* event = static_cast<x11InputEvent*>(buffer);
     for (;;) {
-        if (!pending.empty()) {
-            *event = pending.front();
-            pending.pop_front();
-            return;
-        }
-        if (runDueTimer()) {
-            *event = x11InputEvent{};
-            return;
-        }
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            *event = x11InputEvent{};
-            return;
-        }
+        if (nextWithoutWaiting(event)) return;
         // Nothing to hand out: block on the window system unless a host timer is armed.
         if (timers.empty()) {
-            if (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            *event = x11InputEvent{};
+            MSG msg;
+            if (GetMessageA(&msg, nullptr, 0, 0) > 0) handleMessage(msg);
+            takeQueued(event);
             return;
         }
         usleep(1000);
@@ -170,8 +288,10 @@ void evpProcessEvent(void* buffer) {
     kova_entry slot = driver->entries[type];
     const TraceHostLoop hostLoop;
     if (type == X11_EVENT_STRING) {
-        slot(reinterpret_cast<char*>(event->words) + X11_EVENT_STRING_TEXT, nullptr, nullptr, nullptr, nullptr,
-             nullptr, nullptr, nullptr, nullptr, nullptr);
+        const std::string text = eventText(*event);  // whole, however long
+        longTexts.erase(x11EventWord(*event, X11_EVENT_STRING_HOST_TEXT));
+        slot(const_cast<char*>(text.c_str()), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+             nullptr);
     } else {
         slot(event, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
@@ -179,6 +299,7 @@ void evpProcessEvent(void* buffer) {
 
 void evpFlush(void) {
     pending.clear();
+    longTexts.clear();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_MOUSEWHEEL, PM_REMOVE)) {
     }

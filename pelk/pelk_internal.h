@@ -14,5 +14,7 @@ void record(const char* name, std::vector<long> numbers = {}, std::string text =
 bool allocationFails();
 //! Decodes n characters of the host's packed text (two per word, then two blanks).
 std::string unpackText(const int32_t* words, int n);
+//! Whether the host's window shell made hwnd (its top window, graphics window, status bars, input line).
+bool isHostWindow(HWND hwnd);
 
 }  // namespace pelk

@@ -4,9 +4,13 @@
 
 #include <cstdarg>
 #include <ctime>
+#include <functional>
 
 namespace pelk {
 namespace {
+
+int32_t processState[3] = {0, 0, 0};  // what pcsacc answers
+std::function<void()> redisplay;      // what aplredi does besides being recorded
 
 std::vector<RecordedCall>& calls() {
     static std::vector<RecordedCall> list;
@@ -30,6 +34,14 @@ int callCount(const std::string& name) {
 }
 
 void clearRecordedCalls() { calls().clear(); }
+
+void setProcessState(int32_t s1, int32_t s2, int32_t s3) {
+    processState[0] = s1;
+    processState[1] = s2;
+    processState[2] = s3;
+}
+
+void setRedisplay(std::function<void()> cycle) { redisplay = std::move(cycle); }
 
 }  // namespace pelk
 
@@ -92,13 +104,19 @@ void vwsSnapToWorkplane(void*) { record("vwsSnapToWorkplane"); }
 void xmndyn(int mode) { record("xmndyn", {mode}); }
 void Set3DInputDeviceStatus(int a, int b) { record("Set3DInputDeviceStatus", {a, b}); }
 void SilTimerShutDown(void) { record("SilTimerShutDown"); }
-void aplredi(void) { record("aplredi"); }
+void aplredi(void) {
+    record("aplredi");
+    if (redisplay) {
+        const std::function<void()> cycle = redisplay;  // a cycle may set another
+        cycle();
+    }
+}
 
 void pcsacc(int32_t* x, const int32_t* five, int32_t* s1, int32_t* s2, int32_t* s3, int32_t*) {
     record("pcsacc", {value(x), value(five)});
-    if (s1) *s1 = 0;
-    if (s2) *s2 = 0;
-    if (s3) *s3 = 0;
+    if (s1) *s1 = processState[0];
+    if (s2) *s2 = processState[1];
+    if (s3) *s3 = processState[2];
 }
 
 void pecqfn(int32_t* out) {

@@ -53,11 +53,7 @@ std::string eventLine(const x11InputEvent& e) {
         case X11_EVENT_BUTTON:
             return "event button " + word(X11_EVENT_POINTER_X) + " " + word(X11_EVENT_POINTER_Y) + " " +
                    word(X11_EVENT_BUTTON_NUMBER);
-        case X11_EVENT_STRING: {
-            const int32_t n = std::min(std::max(x11EventWord(e, X11_EVENT_STRING_LENGTH), 0), X11_EVENT_STRING_MAX);
-            const char* text = reinterpret_cast<const char*>(e.words) + X11_EVENT_STRING_TEXT;
-            return "event string " + scriptString(std::string(text, strnlen(text, static_cast<size_t>(n))));
-        }
+        case X11_EVENT_STRING: return "event string " + scriptString(eventText(e));
         case X11_EVENT_KEY_PRESS:
         case X11_EVENT_KEY_RELEASE: {
             const std::string key = keyName(x11EventWord(e, X11_EVENT_KEYSYM));
@@ -278,7 +274,7 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (!parameters[i].output) inputs = i + 1;
     }
-    int32_t count = 0;  // the last "count" argument: the length of what follows
+    int32_t count = -1;  // the last "count" argument: the length of what follows (-1: none, a C string)
     for (size_t i = 0; i < inputs; ++i) {
         const SlotParameter& p = parameters[i];
         const void* arg = args[i];
@@ -305,7 +301,7 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
             case Kind::Float: line += " float " + scriptFloat(*static_cast<const float*>(arg)); break;
             case Kind::Text: {
                 const auto* text = static_cast<const char*>(arg);
-                const size_t most = static_cast<size_t>(std::clamp(count, 0, kLongestTracedText));
+                const size_t most = static_cast<size_t>(count < 0 ? kLongestTracedText : std::clamp(count, 0, kLongestTracedText));
                 line += " string " + scriptString(std::string(text, strnlen(text, most)));
                 break;
             }
@@ -321,6 +317,11 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
                     line += scriptString(unpackText(words + at + 1, n));
                     at += 1 + (static_cast<size_t>(n) + 1) / 2;
                 }
+                break;
+            }
+            case Kind::Event: {
+                line += " int";
+                appendValues(line, static_cast<const int32_t*>(arg), static_cast<int32_t>(sizeof(x11InputEvent) / sizeof(int32_t)));
                 break;
             }
             case Kind::Any: break;

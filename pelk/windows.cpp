@@ -1,9 +1,11 @@
 // The host's window shell: the application's top window and its graphics
-// window for the new layout, status bars, and the layout queries, all plain
-// windows of the window-system layer. Every call is recorded.
+// window for the new layout, status bars, the input line, and the layout
+// queries, all plain windows of the window-system layer. Every call is recorded.
 #include "pelk_internal.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace pelk {
 namespace {
@@ -18,16 +20,44 @@ std::vector<HWND> created;
 bool classesRegistered = false;
 bool windowServicesFail = false;
 
+constexpr size_t kLongestInputLine = 4096;
+HWND inputLine = nullptr;
+std::string typed;  // the input line so far
+
 LRESULT hostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The input line: characters collect until Return hands the line on.
+LRESULT inputLineProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN) return 0;
+    if (msg != WM_CHAR) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    const char c = static_cast<char>(wParam);
+    if (c == '\r' || c == '\n') {
+        const std::string line = typed;
+        typed.clear();
+        if (inputMode() == 5 || inputMode() == 7) {
+            const int32_t window = wsdcpt_c.ws_window;
+            queueEvent(stringEvent(reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(window))), line.c_str()));
+        } else {
+            record("xwuInputLine", {}, line);
+        }
+    } else if (c == '\b') {
+        if (!typed.empty()) typed.pop_back();
+    } else if (static_cast<unsigned char>(c) >= 0x20 && typed.size() < kLongestInputLine) {
+        typed.push_back(c);
+    }
+    return 0;
 }
 
 void registerHostClasses() {
     if (classesRegistered) return;
     classesRegistered = true;
-    for (const char* name : {"pelk Top Window", "pelk Status Bar"}) {
+    const std::pair<const char*, WNDPROC> classes[] = {
+        {"pelk Top Window", hostWindowProc}, {"pelk Status Bar", hostWindowProc}, {"pelk Input Line", inputLineProc}};
+    for (const auto& [name, proc] : classes) {
         WNDCLASSA wc{};
-        wc.lpfnWndProc = hostWindowProc;
+        wc.lpfnWndProc = proc;
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.lpszClassName = name;
         RegisterClassA(&wc);
@@ -50,6 +80,18 @@ void setInputRegion(HWND window) { inputRegion = window; }
 void setIconPanel(HWND window) { iconPanel = window; }
 void failWindowServices(bool on) { windowServicesFail = on; }
 std::vector<HWND> hostWindows() { return created; }
+
+bool isHostWindow(HWND hwnd) { return hwnd && std::find(created.begin(), created.end(), hwnd) != created.end(); }
+
+HWND hostInputRegion() {
+    if (inputLine && IsWindow(inputLine)) return inputLine;
+    registerHostClasses();
+    typed.clear();
+    // Never shown: it takes the keyboard's characters, not the X input focus.
+    inputLine = keep(CreateWindowExA(0, "pelk Input Line", "", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr,
+                                     xwuGetAppContext(), nullptr));
+    return inputLine;
+}
 
 void destroyHostWindows() {
     for (auto it = created.rbegin(); it != created.rend(); ++it) {
@@ -107,7 +149,7 @@ unsigned long wguiXInternAtom(const char* name) { return RegisterWindowMessageA(
 HINSTANCE xwuGetAppContext(void) { return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x00400000)); }
 void xwuReadWindowStyle(void) { record("xwuReadWindowStyle"); }
 int xwuUseNewUILayout(void) { return newLayout ? 1 : 0; }
-HWND xwuGetInputRegion(void) { return inputRegion; }
+HWND xwuGetInputRegion(void) { return inputRegion ? inputRegion : hostInputRegion(); }
 HWND xwuGetIconPanel(void) { return iconPanel; }
 int xwuIsDraftingActive(void) { return draftingActive ? 1 : 0; }
 void xwurswc(int width, int height) { record("xwurswc", {width, height}); }

@@ -25,14 +25,23 @@ struct GraphicsWindowState {
     int statusHeight = 0;
     bool doubleBuffered = false;
     bool swapCopy = false;
+    bool swapExchange = false;  // PFD_SWAP_EXCHANGE: the back takes the front's picture at a swap
     bool forceBackBufferUpdate = false;
     bool swapHint = false;
     void (*swapHintRect)(int, int, int, int) = nullptr;
     ATOM childClassRegistered = 0;
     bool childClassAttempted = false;
     HWND iconPanel = nullptr;
+    // The drag of the window frame, and the redraw it owes the host at its end.
     bool inSizeMove = false;
     bool redrawPending = false;
+    // The window procedures and the input slots reach OpenGL and the managers only from the
+    // device's open (entry slot 18) to its close (slot 11), and only once its windows were
+    // shown (class 1 code 12): the host draws its first picture after the show.
+    bool deviceOpen = false;
+    bool shown = false;
+    // The drawing-surface size the host was last asked to redraw for (a size change asks once).
+    int redrawnWidth = -1, redrawnHeight = -1;
 };
 
 GraphicsWindowState& ddzWindowState();

@@ -111,6 +111,7 @@ HGLRC ddzSetUpOpenGL(HDC dc, HWND) {
     DescribePixelFormat(dc, format, sizeof pfd, &pfd);
     s.doubleBuffered = (pfd.dwFlags & PFD_DOUBLEBUFFER) != 0;
     s.swapCopy = (pfd.dwFlags & PFD_SWAP_COPY) != 0;
+    s.swapExchange = (pfd.dwFlags & PFD_SWAP_EXCHANGE) != 0;
     s.forceBackBufferUpdate = false;
     if (silgenv_c("KOVA_FORCE_REFRESH_REPAIR")) {
         ddzDiagnosticMessage("ddzSetUpOpenGL: KOVA_FORCE_REFRESH_REPAIR found and set");
@@ -214,7 +215,7 @@ void ddzCreateGraphicsWindows(int32_t* window, int32_t* redMax, int32_t* greenMa
     *greenMax = channelMaximum(pfd.cGreenBits);
     *blueMax = channelMaximum(pfd.cBlueBits);
     *colourMax = std::max({*redMax, *greenMax, *blueMax});
-    *window = static_cast<int32_t>(reinterpret_cast<uintptr_t>(s.parentWindow));
+    *window = ddzHandleWord(s.parentWindow);
 }
 
 void ddzShowGraphicsWindows() {
@@ -225,6 +226,10 @@ void ddzShowGraphicsWindows() {
     ShowWindow(s.topWindow, show);
     dvisiClearDevice(s.width, s.height);
     UpdateWindow(s.parentWindow);
+    // The host draws its first picture after the show: the size the windows have now is asked for.
+    s.shown = true;
+    s.redrawnWidth = s.width;
+    s.redrawnHeight = s.height;
 }
 
 void ddzSyncWindowGeometry(WindowGeometry& g) {

@@ -312,6 +312,10 @@ const std::vector<ExtentCase> kCases = {
     {"mixed display type", kIn3D, {5, 12, {2}}},
     {"segment display type modified", with(k3D, kClosedSegment), {5, 13, {0, 3}}},
 
+    // Class 6, any code: a locator or string request, answered here by a string already typed;
+    // the kind, the length and 40 characters of the host's string, a point in reals.
+    {"locate answered by a string", {}, {6, 1, {2}}, Extent{12, 2}, {.stringFirst = true}},
+
     // Class 7: windows.
     {"normalised window", {}, {7, 1, {}, {0.0f, 0.0f, 1.0f, 1.0f}}},
     {"clip window", {}, {7, 2, {}, {0.0f, 0.0f, 1.0f, 1.0f}}},
@@ -372,6 +376,8 @@ const std::vector<ExtentCase> kCases = {
     {"frame list, 2000 frames", kAnimation, frameList(2000), Extent{2001, 2000}},
     {"frame list, 2001 frames", kAnimation, {12, 4, {2001}}, Extent{1, 0}, kReports},
     {"frame list, negative", kAnimation, {12, 4, {-1}}, Extent{1, 0}, kReports},
+    {"string request", {}, {12, 5}, Extent{12, 0}, {.stringFirst = true}},
+    {"last string", {}, {12, 8}, Extent{12, 0}},
     {"loop ended query", {}, {12, 7}},
     // The timed loop waits for a typed string: one already queued ends it at once.
     {"timed loop", with(kFrameShown, {{12, 4, {1, 1}, {0.01f}}}), {12, 9, {1}, {100.0f}}, Extent{1, 1}, {.stringFirst = true}},
@@ -382,10 +388,13 @@ const std::vector<ExtentCase> kCases = {
     {"rendered after a transform", k3D, {13, 6, {1}}},
 
     // Class 14.
+    {"host text window refreshed", {}, {14, 1}},
+    {"locate without cursor change", {}, {14, 2}, Extent{12, 2}, {.stringFirst = true}},
     {"alarm 1", {}, {14, 4}},
     {"alarm 6", {}, {14, 5}},
     {"fonts", {}, {14, 6}},
     {"host events flushed", {}, {14, 7}},
+    {"window-system inquiry", {}, {14, 8, {5}}, Extent{2, 0}},
 
     // The last: the core goes (the device is opened afresh after it).
     {"core terminated", {}, {1, 2}},
@@ -517,9 +526,10 @@ TEST_F(CommandExtents, EveryHandlerHasACaseAndEveryOtherPairTouchesNothing) {
         for (int32_t code = -1; code <= 32; ++code) {
             SCOPED_TRACE("class " + std::to_string(commandClass) + " code " + std::to_string(code));
             const ddzRoute route = ddzRouteOf(commandClass, code);
-            if (route.handler) {
+            if (route.handler || route.classHandler) {
+                // A class that takes every code itself needs one case of any code.
                 const bool covered = std::any_of(kCases.begin(), kCases.end(), [&](const ExtentCase& c) {
-                    return c.command.commandClass == commandClass && c.command.code == code;
+                    return c.command.commandClass == commandClass && (c.command.code == code || route.classHandler);
                 });
                 EXPECT_TRUE(covered);
                 continue;

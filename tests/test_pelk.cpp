@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -218,7 +219,9 @@ TEST(HostEvents, ProcessEventCallsTheSlotOfTheEventType) {
     const Case cases[] = {{pelk::configureEvent(window, 1, 2, 300, 200), 27, 0x01000042},
                           {pelk::exposeEvent(window, 0, 0, 10, 10), 28, 0x01000042},
                           {pelk::buttonEvent(window, 5, 6, 3), 29, 3},
-                          {pelk::stringEvent(window, "hello"), 30, 5}};
+                          {pelk::stringEvent(window, "hello"), 30, 5},
+                          // Longer than the record holds: the host keeps it and hands it whole.
+                          {pelk::stringEvent(window, std::string(100, 'w').c_str()), 30, 100}};
     for (const Case& c : cases) {
         pelk::queueEvent(c.event);
         x11InputEvent buffer{};
@@ -229,6 +232,38 @@ TEST(HostEvents, ProcessEventCallsTheSlotOfTheEventType) {
         EXPECT_EQ(seenWord, c.word);
     }
     pelk::bindDriver(nullptr);
+}
+
+TEST(HostEvents, StringRecordsCarryTheirLengthAndTheHostKeepsWhatTheyCannotHold) {
+    const std::string shortText = "short", longText(X11_EVENT_STRING_MAX + 1, 'z');
+    const x11InputEvent shortRecord = pelk::stringEvent(nullptr, shortText.c_str());
+    const x11InputEvent longRecord = pelk::stringEvent(nullptr, longText.c_str());
+    EXPECT_EQ(x11EventWord(shortRecord, X11_EVENT_STRING_HOST_TEXT), 0);
+    EXPECT_NE(x11EventWord(longRecord, X11_EVENT_STRING_HOST_TEXT), 0);
+    EXPECT_EQ(x11EventWord(longRecord, X11_EVENT_STRING_LENGTH), X11_EVENT_STRING_MAX + 1);
+    EXPECT_EQ(pelk::eventText(shortRecord), shortText);
+    EXPECT_EQ(pelk::eventText(longRecord), longText);
+    EXPECT_EQ(pelk::eventText(pelk::stringEvent(nullptr, nullptr)), "");
+    evpFlush();  // the host forgets what it kept: the record's own characters remain
+    EXPECT_EQ(pelk::eventText(longRecord), longText.substr(0, X11_EVENT_STRING_MAX));
+}
+
+TEST(HostState, ProcessStateAndRedisplayAreTheTestsToSet) {
+    int32_t x = 9, five = 5, s1 = -1, s2 = -1, s3 = -1;
+    pcsacc(&x, &five, &s1, &s2, &s3, &x);
+    EXPECT_EQ((std::vector<int32_t>{s1, s2, s3}), (std::vector<int32_t>{0, 0, 0}));
+    pelk::setProcessState(82, 501, 72);
+    pcsacc(&x, &five, &s1, &s2, &s3, &x);
+    EXPECT_EQ((std::vector<int32_t>{s1, s2, s3}), (std::vector<int32_t>{82, 501, 72}));
+    int cycles = 0;
+    pelk::setRedisplay([&cycles] { ++cycles; });
+    aplredi();
+    aplredi();
+    EXPECT_EQ(cycles, 2);
+    pelk::setRedisplay({});
+    pelk::setProcessState(0, 0, 0);
+    aplredi();
+    EXPECT_EQ(cycles, 2);
 }
 
 int timerFired = 0;

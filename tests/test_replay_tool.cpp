@@ -382,6 +382,39 @@ TEST_F(ReplayTool, HostEventsReachTheHostAndTheWindowSystem) {
     EXPECT_EQ(reportLines(r.out), script + ":35: the event was never delivered\n");
 }
 
+// The script's events reach the input slots as the host delivers them: a locate answered by a
+// queued button record (button 3 ignored), a string longer than an event record holds, an X
+// exposure repaired, and a window manager's resize that asks the host for one redraw.
+TEST_F(ReplayTool, ScriptEventsAnswerInputRequestsAndReachTheWindow) {
+    const std::string sixty(60, 'x');
+    const std::string script = write("input.script",
+                                     "open\n"
+                                     "command 1 5 ints 1 0xC00000 0 0 1 reals 0.05 0.05 0.6 0.6\n"
+                                     "command 1 8 ints 1\n"
+                                     "event button 120 80 3\n"
+                                     "event button 120 80 1\n"
+                                     "command 6 1 ints 2\n"
+                                     "expect-result ints 0 2\n"
+                                     "expect-result ints 1 -1\n"
+                                     "event string \"" + sixty + "\"\n"
+                                     "command 12 5\n"
+                                     "expect-result ints 0 0\n"
+                                     "expect-result ints 1 40\n"
+                                     "event expose 0 0 400 400\n"
+                                     "process-events\n"
+                                     "expect-pixel 200 700 0xC00000\n"
+                                     "clear-calls\n"
+                                     "event resize 0 0 900 700\n"
+                                     "process-events\n"
+                                     "expect-calls pcsacc 1\n"
+                                     "expect-call xwurswc numbers 900 680\n"
+                                     "expect-no-errors\n"
+                                     "close\n");
+    const ToolRun r = run("-o '" + path("out") + "' '" + script + "'");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(reportLines(r.out), "");
+}
+
 TEST_F(ReplayTool, TimesOut) {
     const std::string script = write("slow.script", "open\nwait 10000\nclose\n");
     const ToolRun r = run("--timeout 1 -o '" + path("out") + "' '" + script + "'");

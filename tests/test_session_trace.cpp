@@ -196,6 +196,35 @@ TEST_F(SessionTrace, EventsGoWhereTheDriverFindsThem) {
     for (unsigned long id : timers) wguiXtRemoveTimeOut(id);
 }
 
+// A typed string longer than an event record holds is traced whole; the host's own calls of the
+// event slots, outside its event loop, carry the whole record and the whole string.
+TEST_F(SessionTrace, LongStringsAndEventRecordsAreTracedWhole) {
+    slot(18);
+    const std::string typed(100, 'q');
+    std::string delivered;
+    slotBehaviour()[30] = [&delivered](void** a) { delivered = static_cast<const char*>(a[0]); };
+    pelk::queueEvent(pelk::stringEvent(nullptr, typed.c_str()));
+    x11InputEvent e{};
+    evpNextEvent(&e);
+    evpProcessEvent(&e);
+    EXPECT_EQ(delivered, typed);
+    x11InputEvent exposed = pelk::exposeEvent(nullptr, 1, 2, 3, 4);
+    slot(28, &exposed);
+    slot(30, const_cast<char*>("typed"));
+    slot(11);
+
+    std::string record = "slot 28 int";
+    for (int word = 0; word < 32; ++word) {
+        record += ' ';
+        record += std::to_string(exposed.words[word]);
+    }
+    const std::string text = added();
+    EXPECT_NE(text.find("event string \"" + typed + "\"\nprocess-events\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(record + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("slot 30 string \"typed\"\n"), std::string::npos) << text;
+    parsed();
+}
+
 TEST_F(SessionTrace, CallsTheScriptCannotReplayAreKeptAsComments) {
     int32_t ints[64] = {};
     float reals[64] = {};

@@ -255,6 +255,23 @@ LONG_PTR SetClassLongA(HWND hwnd, int index, LONG_PTR value) {
     }
 }
 
+LONG_PTR GetClassLongA(HWND hwnd, int index) {
+    WindowRecord* w = findWindow(hwnd);
+    if (!w) {
+        setError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const WindowClass& cls = classes[lowerCase(w->className.c_str())];
+    switch (index) {
+        case GCL_HCURSOR: return reinterpret_cast<LONG_PTR>(cls.cursor);
+        case GCL_HICON: return reinterpret_cast<LONG_PTR>(cls.icon);
+        case GCL_HBRBACKGROUND: return reinterpret_cast<LONG_PTR>(cls.background);
+        default:
+            setError(ERROR_INVALID_PARAMETER);
+            return 0;
+    }
+}
+
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     const WindowClass* cls = className ? findClass(className) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "dderr.h"
 #include "ddzDispatch.h"
+#include "ddzInputBridge.h"
 #include "ddzPackedColour.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "ddzReports.h"
@@ -9,7 +10,6 @@
 #include "dviISegmentManager.h"
 #include "dvisi.h"
 #include "pelk.h"
-#include "x11input.h"
 
 #include <limits>
 
@@ -81,21 +81,6 @@ void AnimationFrame(void*, unsigned long*) {
     postFrame(animation.frames[animation.position - 1], "AnimationFrame", "Error posting frame during animation");
     armTimer();
     animation.position = animation.position % animation.frameCount + 1;
-}
-
-// Runs the host's event loop until the host delivers a typed string; timer callbacks,
-// exposures and every other event are processed meanwhile. The string event itself
-// ends the wait: it is recognised as it passes and handed on to the host's processing.
-void waitForStringInput() {
-    evpSetInputMode(5);
-    x11InputEvent event{};
-    for (;;) {
-        evpNextEvent(&event);
-        const bool isString = x11EventWord(event, X11_EVENT_TYPE) == X11_EVENT_STRING;
-        evpProcessEvent(&event);
-        if (isString) break;
-    }
-    evpSetInputMode(0);
 }
 
 }  // namespace
@@ -294,7 +279,7 @@ void ddzcc9(int32_t* I, float* R, void* const*) {
     animation.loopEnded = 0;
     armTimer();
     animation.animating = true;
-    waitForStringInput();
+    ddzWaitForString();  // the host's loop runs the frames' timer until a string arrives
     animation.animating = false;
     if (animation.timer != 0) {
         wguiXtRemoveTimeOut(animation.timer);

@@ -29,10 +29,12 @@ void ddzOpenDevice() {
     const int32_t deviceControl = 1, setHints = 1;
     ddzCommand(&deviceControl, &setHints, nullptr, nullptr);
     wsdcpt_c.ws_open = 1;
+    ddzWindowState().deviceOpen = true;
 }
 
 void ddzCloseDevice() {
     GraphicsWindowState& window = ddzWindowState();
+    window.deviceOpen = false;  // the windows stay, inert: their procedures no longer reach OpenGL
     ddzDeleteFonts();
     wguiStatusWindowControl(0x800000, nullptr);
     wglMakeCurrent(nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "ddzClass1.h"
 #include "ddzClass4.h"
 #include "ddzClass14.h"
+#include "ddzInputBridge.h"
 #include "ddzLightCommands.h"
 #include "ddzPackedText.h"
 #include "ddzViewCommands.h"
@@ -26,6 +27,7 @@ enum class Unknown { Report, Ignore, Accept };
 struct ClassTable {
     std::span<const CodeEntry> codes;
     Unknown unknown;
+    ddzClassHandler everyCode = nullptr;  // a class that takes any code itself
 };
 
 template <int First, int Last>
@@ -58,16 +60,16 @@ constexpr CodeEntry class9[] = {{1, ddzc91}, {2, ddzc92}, {3, nullptr}, {4, ddzc
 constexpr CodeEntry class10[] = {{1, ddzca1}, {2, ddzca2}, {3, ddzca3}, {4, ddzca4}, {5, nullptr},
                                  {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, nullptr}, {10, nullptr}};
 constexpr CodeEntry class11[] = {{1, ddzcb1}, {2, ddzcb2}, {3, ddzcb3}, {4, ddzcb4}, {5, ddzcb5}, {6, ddzcb6}};
-constexpr CodeEntry class12[] = {{1, nullptr}, {2, ddzcc2}, {3, ddzcc3}, {4, ddzcc4}, {5, nullptr},
-                                 {6, nullptr}, {7, ddzcc7}, {8, nullptr}, {9, ddzcc9}};
+constexpr CodeEntry class12[] = {{1, nullptr}, {2, ddzcc2}, {3, ddzcc3}, {4, ddzcc4}, {5, ddzcc5},
+                                 {6, nullptr}, {7, ddzcc7}, {8, ddzcc8}, {9, ddzcc9}};
 constexpr CodeEntry class13[] = {{1, nullptr}, {2, ddzcd2}, {3, nullptr}, {4, nullptr}, {5, ddzcd5}, {6, ddzcd6}};
-constexpr CodeEntry class14[] = {{1, nullptr}, {2, nullptr},  {3, nullptr},  {4, ddzce4},
-                                 {5, ddzce5},  {6, ddzce6},   {7, ddzce7},   {8, nullptr},
+constexpr CodeEntry class14[] = {{1, ddzce1},  {2, ddzce2},   {3, nullptr},  {4, ddzce4},
+                                 {5, ddzce5},  {6, ddzce6},   {7, ddzce7},   {8, ddzce8},
                                  {9, nullptr}, {10, nullptr}, {11, nullptr}, {12, nullptr}};
 
 const ClassTable classTables[16] = {
     {class1, Unknown::Report},  {class2, Unknown::Report},  {class3, Unknown::Report},
-    {class4, Unknown::Report},  {class5, Unknown::Ignore},  {{}, Unknown::Accept},  // 6: any code requests input
+    {class4, Unknown::Report},  {class5, Unknown::Ignore},  {{}, Unknown::Accept, ddzc6},  // 6: any code requests input
     {class7, Unknown::Report},  {class8, Unknown::Report},  {class9, Unknown::Report},
     {class10, Unknown::Report}, {class11, Unknown::Report}, {class12, Unknown::Report},
     {class13, Unknown::Report}, {class14, Unknown::Report}, {{}, Unknown::Ignore},  // 15 has no handler
@@ -114,7 +116,7 @@ constexpr std::array<RouteRow, 16> buildRoutes() {
     std::array<RouteRow, 16> routes{};
     for (size_t c = 0; c < 16; ++c) {
         const ClassTable& table = classTables[c];
-        for (ddzRoute& route : routes[c]) route = ddzRoute{table.unknown != Unknown::Report, nullptr};
+        for (ddzRoute& route : routes[c]) route = ddzRoute{table.unknown != Unknown::Report, nullptr, table.everyCode};
         for (const CodeEntry& entry : table.codes) routes[c][static_cast<size_t>(entry.code)] = ddzRoute{true, entry.handler};
     }
     return routes;
@@ -126,7 +128,8 @@ constexpr std::array<RouteRow, 16> routes = buildRoutes();
 ddzRoute ddzRouteOf(int commandClass, int code) {
     if (commandClass < 1 || commandClass > 16) return ddzRoute{true, nullptr};
     if (code >= 0 && code <= kLargestCode) return routes[static_cast<size_t>(commandClass - 1)][static_cast<size_t>(code)];
-    return ddzRoute{classTables[commandClass - 1].unknown != Unknown::Report, nullptr};
+    const ClassTable& table = classTables[commandClass - 1];
+    return ddzRoute{table.unknown != Unknown::Report, nullptr, table.everyCode};
 }
 
 void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* const* extra) {
@@ -141,4 +144,5 @@ void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints,
     // Only separate triangles and strips may follow an open triangle batch.
     if (c != 8 || (*code != 2 && *code != 9)) va_EndBatch();
     if (route.handler) route.handler(ints, reals, c == 8 ? extra : nullptr);
+    if (route.classHandler) route.classHandler(*code, ints, reals);
 }

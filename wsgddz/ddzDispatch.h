@@ -6,15 +6,19 @@
 
 //! A command handler; extra holds the six further arrays of class 8 (null elsewhere).
 using ddzCommandHandler = void (*)(int32_t* ints, float* reals, void* const* extra);
+//! The handler of a class that takes every code itself (class 6: the code is the host's string kind).
+using ddzClassHandler = void (*)(int32_t code, int32_t* ints, float* reals);
 
 //! Routes one command. Classes outside 1..16 and class 15 do nothing.
 void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals,
                 void* const* extra = nullptr);
 
 //! Which handler a (class, code) pair reaches: the handler (null for an accepted code
-//! that does nothing), and whether the pair is an illegal option.
+//! that does nothing), or the class's own handler of every code, and whether the pair
+//! is an illegal option.
 struct ddzRoute {
     bool known;
     ddzCommandHandler handler;
+    ddzClassHandler classHandler = nullptr;
 };
 ddzRoute ddzRouteOf(int commandClass, int code);

@@ -25,6 +25,15 @@ void ddzHostTextOutput();                                                       
 void ddzTextStyle(const int32_t* channel);                                                      // 23
 void ddzPointerPosition(int32_t* x, int32_t* y);                                                // 24
 void ddzFunctionKeyHeld(int32_t* pressed);                                                      // 25
+//! The host's configure record: for the window that holds the graphics child, the geometry is
+//! taken from the window and the host is asked to redraw once for a new drawing-surface size.
+void ddzWindowConfigured(const x11InputEvent* event);                                          // 27
+//! The host's exposure record: the rectangle is repaired (ddzExpose).
+void ddzWindowExposed(const x11InputEvent* event);                                             // 28
+//! The host's button record: button 1 on a graphics window answers a locate (1); else 0, nothing changed.
+int ddzButtonPressed(const x11InputEvent* event);                                               // 29
+//! A typed string answers a string or locator request; kept cut to its first 80 characters.
+void ddzTextEntered(const char* text);                                                          // 30
 
 //! The two choice tables of entry slots 9 and 10: entry numbers 0..4.
 constexpr int kChoiceEntries = 5;

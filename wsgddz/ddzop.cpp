@@ -178,7 +178,7 @@ void ddzop(int32_t* window, int32_t* redMax, int32_t* greenMax, int32_t* blueMax
     GraphicsWindowState& w = ddzWindowState();
     const int initialized = dvisiInitialize(1, w.doubleBuffered, w.swapCopy, w.swapHint, w.forceBackBufferUpdate,
                                             kFixedReservedLists + lightingConfigurations + textureConfigurations,
-                                            w.childWindow, w.deviceContext);
+                                            w.childWindow, w.deviceContext, w.swapExchange);
     if (trace) {
         std::printf(initialized != 0 ? "ddzop:  error initializing SegmentManager!!\n"
                                      : "ddzop:  SegmentManager initialized...\n");

@@ -42,6 +42,11 @@ KOVA_SLOT(slot20) { KOVA_UNUSED, ddzHostTextOutput(); }
 KOVA_SLOT(slot23) { KOVA_UNUSED, ddzTextStyle(I(a1)); }
 KOVA_SLOT(slot24) { KOVA_UNUSED, ddzPointerPosition(I(a1), I(a2)); }
 KOVA_SLOT(slot25) { KOVA_UNUSED, ddzFunctionKeyHeld(I(a1)); }
+// Slots 27-30: the host's event records (x11input.h) and typed strings.
+KOVA_SLOT(slot27) { KOVA_UNUSED, ddzWindowConfigured(static_cast<const x11InputEvent*>(a1)); }
+KOVA_SLOT(slot28) { KOVA_UNUSED, ddzWindowExposed(static_cast<const x11InputEvent*>(a1)); }
+KOVA_SLOT(slot29) { KOVA_UNUSED, ddzButtonPressed(static_cast<const x11InputEvent*>(a1)); }
+KOVA_SLOT(slot30) { KOVA_UNUSED, ddzTextEntered(static_cast<const char*>(a1)); }
 
 // A slot other than the dispatcher may draw or query anything: an open triangle batch ends
 // first. Slot 1 needs no end: every change it makes flushes what is pending.
@@ -79,10 +84,10 @@ constexpr kova_entry entryTable[KOVA_ENTRY_COUNT] = {
     batchEnded<slot24>,                // 24 pointer position
     batchEnded<slot25>,                // 25 function key held
     batchEnded<slotNothing>,           // 26 nothing
-    batchEnded<slotNothing>,           // 27 resize
-    batchEnded<slotNothing>,           // 28 expose
-    batchEnded<slotNothing>,           // 29 pointer button
-    batchEnded<slotNothing>,           // 30 text entered
+    batchEnded<slot27>,                // 27 resize
+    batchEnded<slot28>,                // 28 expose
+    batchEnded<slot29>,                // 29 pointer button
+    batchEnded<slot30>,                // 30 text entered
     batchEnded<slotNothing>,           // 31 begin dynamic viewing
     batchEnded<slotNothing>,           // 32 end dynamic viewing
     batchEnded<slotNothing>,           // 33 dynamic-viewing step

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <map>
 
@@ -77,12 +79,41 @@ void movePointer(int x, int y) {
     XSync(display, False);
 }
 
+// The graphics window moved and sized as a window manager does it, through the X server: the window
+// system then reports the configuration, from which the host makes its configure record. Its
+// position counts from its parent's origin, as X gives it; a size below one pixel is one pixel.
+void configureWindow(int x, int y, int width, int height) {
+    Display* display = winsysDisplay();
+    const Window window = winsysXWindow(graphicsWindow());
+    if (!display || !window) return;
+    XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(std::max(width, 1)), static_cast<unsigned>(std::max(height, 1)));
+    XSync(display, False);
+}
+
+// An X exposure of the drawing surface's rectangle (from its top left): the window system makes it a
+// paint, which the host turns into its exposure record.
+void exposeWindow(int x, int y, int width, int height) {
+    Display* display = winsysDisplay();
+    const Window window = inputXWindow();
+    if (!display || !window || width <= 0 || height <= 0) return;
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.display = display;
+    e.xexpose.window = window;
+    e.xexpose.x = x;
+    e.xexpose.y = y;
+    e.xexpose.width = width;
+    e.xexpose.height = height;
+    XSendEvent(display, window, False, ExposureMask, &e);
+    XSync(display, False);
+}
+
 void deliverNow(const EventAction& e) {
     const HWND window = graphicsWindow();
     const auto& n = e.numbers;
     switch (e.kind) {
-        case EventKind::Resized: pelk::queueEvent(pelk::configureEvent(window, n[0], n[1], n[2], n[3])); break;
-        case EventKind::Exposed: pelk::queueEvent(pelk::exposeEvent(window, n[0], n[1], n[2], n[3])); break;
+        case EventKind::Resized: configureWindow(n[0], n[1], n[2], n[3]); break;
+        case EventKind::Exposed: exposeWindow(n[0], n[1], n[2], n[3]); break;
         case EventKind::ButtonPressed: pelk::queueEvent(pelk::buttonEvent(window, n[0], n[1], n[2])); break;
         case EventKind::StringEntered: pelk::queueEvent(pelk::stringEvent(window, e.text.c_str())); break;
         case EventKind::FunctionKey: {
@@ -129,20 +160,6 @@ void frameWatch(HWND, UINT, UINT_PTR id, DWORD) {
     deliverNow(event);
 }
 
-bool dispatchOneMessage() {
-    MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-    return true;
-}
-
-void processOneQueued() {
-    x11InputEvent event{};
-    evpNextEvent(&event);
-    evpProcessEvent(&event);
-}
-
 }  // namespace
 
 HostEvents::~HostEvents() { dropUndelivered(); }
@@ -164,19 +181,14 @@ void HostEvents::deliver(const EventAction& event, const ScriptPlace& place) {
 }
 
 void HostEvents::processQueued() {
-    while (pelk::queuedEvents() > 0) processOneQueued();
-    while (dispatchOneMessage()) {
+    while (pelk::processOneEvent()) {
     }
 }
 
 void HostEvents::wait(int milliseconds) {
     const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
     while (static_cast<int32_t>(GetTickCount() - end) < 0) {
-        if (pelk::queuedEvents() > 0) {
-            processOneQueued();
-        } else if (!dispatchOneMessage()) {
-            usleep(1000);
-        }
+        if (!pelk::processOneEvent()) usleep(1000);
     }
     processQueued();
 }

@@ -1,9 +1,12 @@
-// Host events of a script, delivered as the host gets them: the event record goes
-// into the host's event queue (pelk's synthetic feed), where the host's event loop
-// hands it to the driver; function keys and pointer motion also happen on the
-// window system, where entry slots 24 and 25 look. Events with a timing wait on a
-// window-system timer, which runs inside whichever event loop is running then
-// (the replay's, or the driver's own while it waits for input).
+// Host events of a script, delivered as the host gets them. A resize and an exposure
+// happen on the X server (the graphics window moved and sized as a window manager
+// does it, an X exposure of the drawing surface): the host's event loop makes its
+// records of what the window system reports. A button or a string record goes into
+// the host's event queue, where the host's event loop hands it to the driver;
+// function keys and pointer motion also happen on the window system, where entry
+// slots 24 and 25 look. Events with a timing wait on a window-system timer, which
+// runs inside whichever event loop is running then (the replay's, or the driver's
+// own while it waits for input).
 #pragma once
 
 #include "script.h"

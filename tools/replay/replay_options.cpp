@@ -207,8 +207,10 @@ SCRIPT FORMAT
     event resize X Y W H | expose X Y W H | button X Y B | string "TEXT" |
           key F1..F6 press|release [state M] | motion X Y [state M]
           [after MS | after-frames N]
-                              a host event (see the README for timing)
-    process-events            the host's event loop until its queue is empty
+                              a host event: a resize or an exposure happens on
+                              the X server, a button or a string goes to the
+                              host's queue (see the README for timing)
+    process-events            the host's event loop until nothing waits
     wait MS                   the host's event loop for MS milliseconds
     clear-calls               forget the recorded host calls
     snapshot NAME             save (and compare) the window

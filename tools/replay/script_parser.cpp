@@ -3,7 +3,6 @@
 #include "host_block_table.h"
 #include "script_words.h"
 #include "slot_signatures.h"
-#include "x11input.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,8 +87,9 @@ bool readFile(const std::string& path, std::string& text, std::string& reason) {
     return true;
 }
 
-// The longest string the host's event record carries.
-constexpr size_t kLongestHostString = X11_EVENT_STRING_MAX;
+// The longest line the host's input line takes (a longer one than its event record holds stays
+// with the host, which hands it whole to the driver).
+constexpr size_t kLongestHostString = 4096;
 
 class Parser {
 public:
@@ -390,7 +390,7 @@ private:
             a.kind = EventKind::StringEntered;
             a.text = w.text("the string");
             if (a.text.size() > kLongestHostString) {
-                failParse("a host string holds at most " + std::to_string(kLongestHostString) + " characters");
+                failParse("a host string has at most " + std::to_string(kLongestHostString) + " characters");
             }
         } else if (kind == "key") {
             a.kind = EventKind::FunctionKey;

@@ -16,6 +16,7 @@ bool fits(const ScriptArray& a, SlotParameter::Kind kind) {
         case SlotParameter::Kind::Float: return a.type == ScriptArray::Type::Float;
         case SlotParameter::Kind::Text: return a.type == ScriptArray::Type::Text;
         case SlotParameter::Kind::Packed: return a.type == ScriptArray::Type::Int;
+        case SlotParameter::Kind::Event: return a.type == ScriptArray::Type::Int;  // the record's words, padded
         case SlotParameter::Kind::Any: return true;
     }
     return false;
@@ -27,6 +28,7 @@ const char* kindName(SlotParameter::Kind kind) {
         case SlotParameter::Kind::Float: return "float";
         case SlotParameter::Kind::Text: return "string";
         case SlotParameter::Kind::Packed: return "packed";
+        case SlotParameter::Kind::Event: return "event record";
         case SlotParameter::Kind::Any: return "any";
     }
     return "";
