@@ -43,9 +43,11 @@ const std::array<SlotSignature, 34>& table() {
         {"expose (nothing yet)", {}},
         {"pointer button (nothing yet)", {}},
         {"text entered (nothing yet)", {}},
-        {"begin dynamic viewing (nothing yet)", {}},
-        {"end dynamic viewing (nothing yet)", {}},
-        {"dynamic-viewing step (nothing yet)", {}},
+        // The host's event record and the pivot are the host's own: a script passes null for them
+        // (the driver then reads the pointer from the window system; no pivot).
+        {"begin dynamic viewing", {in("kind"), in("state"), in("event", K::Any), in("pivot", K::Any)}},
+        {"end dynamic viewing", {}},
+        {"dynamic-viewing step", {in("event", K::Any)}},
     }};
     return slots;
 }

@@ -22,6 +22,9 @@ const std::vector<RecordedCall>& recordedCalls();
 int callCount(const std::string& name);
 void clearRecordedCalls();
 
+//! What vwsSnapToWorkplane answers from now on (non-zero: the view changed); 0 at load.
+void setWorkplaneSnapAnswer(int changed);
+
 //! The n-th allocation from now fails (1 = the next one); 0 switches it off.
 //! Allocations are orban_malloc, orban_realloc, masFixed objects and masVariable blocks.
 void failAllocationAt(int n);

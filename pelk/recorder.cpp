@@ -14,6 +14,9 @@ std::vector<RecordedCall>& calls() {
 }
 
 long value(const int32_t* p) { return p ? *p : 0; }
+// Dynamic viewing's notifications carry 32-bit words by address (the viewport, comlist's event codes).
+long word(const void* p) { return value(static_cast<const int32_t*>(p)); }
+int snapAnswer = 0;
 
 }  // namespace
 
@@ -30,6 +33,8 @@ int callCount(const std::string& name) {
 }
 
 void clearRecordedCalls() { calls().clear(); }
+
+void setWorkplaneSnapAnswer(int changed) { snapAnswer = changed; }
 
 }  // namespace pelk
 
@@ -48,7 +53,7 @@ void evpimsg(int messageClass, const char* text, int kind, ...) {
     record("evpimsg", numbers, text ? text : "");
 }
 
-void evpsndi(void*, void*, void*) { record("evpsndi"); }
+void evpsndi(void* a, void* b, void* c) { record("evpsndi", {word(a), word(b), word(c)}); }
 void evptpRegisterDDHandler(int a, int b, void (*)(void*)) { record("evptpRegisterDDHandler", {a, b}); }
 void dduscm(void) { record("dduscm"); }
 void ddumr2(const int32_t* count, const float*) { record("ddumr2", {value(count)}); }
@@ -85,10 +90,13 @@ void todclk(float* seconds) {
 
 void muectl(const int32_t* a, const int32_t* b) { record("muectl", {value(a), value(b)}); }
 void cmldial(int a, int viewport) { record("cmldial", {a, viewport}); }
-void MUEHandleDynamicViewing(void*, void*) { record("MUEHandleDynamicViewing"); }
-void goctps(void*) { record("goctps"); }
-void gvctps(void*) { record("gvctps"); }
-void vwsSnapToWorkplane(void*) { record("vwsSnapToWorkplane"); }
+void MUEHandleDynamicViewing(void* viewport, void*) { record("MUEHandleDynamicViewing", {word(viewport)}); }
+void goctps(void* viewport) { record("goctps", {word(viewport)}); }
+void gvctps(void* viewport) { record("gvctps", {word(viewport)}); }
+int vwsSnapToWorkplane(void* viewport) {
+    record("vwsSnapToWorkplane", {word(viewport)});
+    return snapAnswer;
+}
 void xmndyn(int mode) { record("xmndyn", {mode}); }
 void Set3DInputDeviceStatus(int a, int b) { record("Set3DInputDeviceStatus", {a, b}); }
 void SilTimerShutDown(void) { record("SilTimerShutDown"); }

@@ -25,6 +25,8 @@ void ddzHostTextOutput();                                                       
 void ddzTextStyle(const int32_t* channel);                                                      // 23
 void ddzPointerPosition(int32_t* x, int32_t* y);                                                // 24
 void ddzFunctionKeyHeld(int32_t* pressed);                                                      // 25
+// Slots 31 (begin), 32 (end) and 33 (step) are dynamic viewing's entries, in interaction/ddzDView.h:
+// slot 31 takes int* kind, int* state, the host event record and int* pivot (or null), slot 33 the record.
 
 //! The two choice tables of entry slots 9 and 10: entry numbers 0..4.
 constexpr int kChoiceEntries = 5;

@@ -1,7 +1,8 @@
 // Host events of a script, delivered as the host gets them: the event record goes
 // into the host's event queue (pelk's synthetic feed), where the host's event loop
-// hands it to the driver; function keys and pointer motion also happen on the
-// window system, where entry slots 24 and 25 look. Events with a timing wait on a
+// hands it to the driver; function keys and pointer motion happen on the window
+// system alone (entry slots 24 and 25 look there), and the host's event loop makes
+// its dynamic-viewing records of them as it meets them. Events with a timing wait on a
 // window-system timer, which runs inside whichever event loop is running then
 // (the replay's, or the driver's own while it waits for input).
 #pragma once
