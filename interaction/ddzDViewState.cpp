@@ -25,6 +25,8 @@ double ddzDViewThreshold() {
     return step > 0 ? step : 1;
 }
 
+// The rectangle's first and last pixels span it: half sizes are half their distance, so the
+// pointer on the bottom row is h below the centre and on the top row h above it.
 ddzDViewGeometry ddzDViewGeometryOf(int id) {
     ddzDViewGeometry g;
     const ddzHostViewport* v = ddzHostViewportOf(id);
@@ -32,10 +34,10 @@ ddzDViewGeometry ddzDViewGeometryOf(int id) {
     const int width = v->pixels[2], height = v->pixels[3];
     g.x1 = v->pixels[0], g.y1 = v->pixels[1];
     g.x2 = g.x1 + width - 1, g.y2 = g.y1 + height - 1;
-    g.cx = g.x1 + width / 2, g.cy = g.y1 + height / 2;
-    g.w = width / 2.0, g.h = height / 2.0;
+    g.cx = g.x1 + (g.x2 - g.x1) / 2, g.cy = g.y1 + (g.y2 - g.y1) / 2;
+    g.w = (g.x2 - g.x1) / 2.0, g.h = (g.y2 - g.y1) / 2.0;
     g.usable = width >= 2 && height >= 2;
-    g.aspect = g.usable ? static_cast<double>(width) / height : 1.0;
+    g.aspect = g.usable ? static_cast<double>(g.x2 - g.x1) / (g.y2 - g.y1) : 1.0;
     g.radius = 0.8 * std::min(g.w, g.h);
     return g;
 }
