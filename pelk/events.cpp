@@ -125,7 +125,8 @@ x11InputEvent motionEvent(HWND window, int x, int y, int state) {
 // ---- Dynamic viewing as the host runs it: a function key F1..F6 pressed over the graphics
 // window begins an operation (entry slot 31), pointer motion while the key is held steps it
 // (slot 33), the key's release ends it (slot 32); a wheel turn is one zoom (F2, begun and
-// ended). Window messages become the host's records as the event loop meets them.
+// ended). Window messages become the host's records as the event loop meets them (pointer
+// motion always, so that a session's trace has the pointer where its keys went down).
 namespace pelk {
 namespace {
 
@@ -167,8 +168,7 @@ bool dynamicViewingRecord(const MSG& msg, x11InputEvent* record) {
             *record = keyEvent(graphicsWindow(), kF1 + key, msg.message == WM_KEYDOWN, p.x, p.y, modifierState());
             return true;
         }
-        case WM_MOUSEMOVE: {
-            if (!heldKey) return false;
+        case WM_MOUSEMOVE: {  // every one: where the pointer is when a key goes down is part of the session
             POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
             ClientToScreen(msg.hwnd, &p);
             p = screenToGraphics(p);
