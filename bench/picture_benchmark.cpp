@@ -4,6 +4,9 @@
 //   P1:  1,000 tori of 1,000 triangles (a 10 x 10 x 10 grid), one light, smooth
 //        shading, a 1024 x 768 viewport, the view turning 0.2 degrees a frame.
 //   P1b: 100,000 segments of 20 triangles.
+//   P1 rotate gesture: F3 held (entry slot 31) while the pointer moves 4 pixels a
+//        frame to the right; each step (slot 33) turns the view with the trackball
+//        and renders it. The twin draws the view each step left (class 10 code 4).
 // A frame is clear + draw + finish + swap on both sides (class 10 code 3 renders
 // and shows the viewport; glFinish closes the driver's frame).
 #include "BenchMesh.h"
@@ -11,6 +14,7 @@
 #include "host_session.h"
 #include "pelk_test.h"
 #include "win32.h"
+#include "x11input.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -135,11 +139,10 @@ double coverage() {
     return static_cast<double>(lit) / (static_cast<double>(kWidth) * kHeight);
 }
 
-void frames(benchmark::State& state, const Scene& scene) {
-    showScene(scene);
-    HDC dc = wglGetCurrentDC();
+// The twin's lists: one per segment, its material and one batch of triangles.
+GLuint compileTwin(const Scene& scene) {
     const GLuint first = glGenLists(static_cast<GLsizei>(scene.vertices.size()));
-    const float diffuse[4] = {0.56f, 0.71f, 0.85f, 1}, light[4] = {0, 0, 1, 0};
+    const float diffuse[4] = {0.56f, 0.71f, 0.85f, 1};
     for (size_t s = 0; s < scene.vertices.size(); ++s) {
         glNewList(first + static_cast<GLuint>(s), GL_COMPILE);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, diffuse);
@@ -151,6 +154,53 @@ void frames(benchmark::State& state, const Scene& scene) {
         glEnd();
         glEndList();
     }
+    return first;
+}
+
+// One frame of the twin in view r (the reals of class 10 code 3); its time goes to seconds, and
+// it leaves the OpenGL state as the driver's caches know it.
+void twinFrame(const Scene& scene, GLuint first, const std::vector<float>& view, double& seconds, double& coverageShown) {
+    const float light[4] = {0, 0, 1, 0};
+    HDC dc = wglGetCurrentDC();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    seconds += secondsOf([&] {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        twinView(view);
+        glPushMatrix();
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        glPopMatrix();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_DEPTH_TEST);
+        glShadeModel(GL_SMOOTH);
+        for (size_t s = 0; s < scene.vertices.size(); ++s) glCallList(first + static_cast<GLuint>(s));
+        glFinish();
+        SwapBuffers(dc);
+    });
+    coverageShown = coverage();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+size_t triangleCount(const Scene& scene) {
+    size_t triangles = 0;
+    for (const auto& v : scene.vertices) triangles += v.size() / 9;
+    return triangles;
+}
+
+void frames(benchmark::State& state, const Scene& scene) {
+    showScene(scene);
+    const GLuint first = compileTwin(scene);
     BenchTimes times;
     bool driverFirst = true;
     float angle = 0;
@@ -166,37 +216,7 @@ void frames(benchmark::State& state, const Scene& scene) {
                     glFinish();
                 });
             },
-            [&] {
-                // The twin leaves the OpenGL state as the driver's caches know it.
-                glPushAttrib(GL_ALL_ATTRIB_BITS);
-                glMatrixMode(GL_PROJECTION);
-                glPushMatrix();
-                glMatrixMode(GL_MODELVIEW);
-                glPushMatrix();
-                times.twin += secondsOf([&] {
-                    glDisable(GL_SCISSOR_TEST);
-                    glClearColor(0, 0, 0, 0);
-                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                    twinView(view);
-                    glPushMatrix();
-                    glLoadIdentity();
-                    glLightfv(GL_LIGHT0, GL_POSITION, light);
-                    glPopMatrix();
-                    glEnable(GL_LIGHTING);
-                    glEnable(GL_LIGHT0);
-                    glEnable(GL_DEPTH_TEST);
-                    glShadeModel(GL_SMOOTH);
-                    for (size_t s = 0; s < scene.vertices.size(); ++s) glCallList(first + static_cast<GLuint>(s));
-                    glFinish();
-                    SwapBuffers(dc);
-                });
-                twinCoverage = coverage();
-                glMatrixMode(GL_PROJECTION);
-                glPopMatrix();
-                glMatrixMode(GL_MODELVIEW);
-                glPopMatrix();
-                glPopAttrib();
-            });
+            [&] { twinFrame(scene, first, view, times.twin, twinCoverage); });
     }
     // Both sides must have drawn the same picture for the figures to mean anything.
     host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, viewAt(scene, angle));
@@ -204,9 +224,58 @@ void frames(benchmark::State& state, const Scene& scene) {
     state.counters["driver_coverage"] = coverage();
     state.counters["twin_coverage"] = twinCoverage;
     glDeleteLists(first, static_cast<GLsizei>(scene.vertices.size()));
-    size_t triangles = 0;
-    for (const auto& v : scene.vertices) triangles += v.size() / 9;
-    reportPair(state, times, static_cast<double>(triangles), "triangles/s");
+    reportPair(state, times, static_cast<double>(triangleCount(scene)), "triangles/s");
+    state.counters["driver/twin"] = times.twin > 0 ? times.driver / times.twin : 0;
+}
+
+// The view as the driver holds it now: class 10 code 4, in the reals class 10 code 3 takes.
+std::vector<float> currentView() {
+    std::vector<int32_t> ints{1};
+    std::vector<float> reals;
+    host->query(10, 4, ints, reals);
+    reals.resize(18);
+    return reals;
+}
+
+// A rotate gesture: each step is one pointer event through the entry table, the driver's
+// trackball turn and its render; the twin then draws the view that step left.
+void gestureFrames(benchmark::State& state, const Scene& scene) {
+    showScene(scene);
+    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, viewAt(scene, 0));
+    const GLuint first = compileTwin(scene);
+    const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
+    // The viewport's centre in window pixels from the top left (the viewport lies at the lower left).
+    const int height = static_cast<int>(grdd_c.raster_max[1]) + 1;
+    int x = kWidth / 2 - 200;
+    const int y = height - kHeight / 2;
+    int32_t kind = 0xFFC0, modifiers = 0;  // F3: rotate, in method 1
+    x11InputEvent press = pelk::keyEvent(window, kind, true, x, y, 0);
+    host->slot(31, &kind, &modifiers, &press);
+    BenchTimes times;
+    bool driverFirst = true;
+    double twinCoverage = 0;
+    std::vector<float> view = currentView();
+    for (auto _ : state) {
+        x += 4;
+        runAlternating(
+            driverFirst,
+            [&] {
+                times.driver += secondsOf([&] {
+                    x11InputEvent motion = pelk::motionEvent(window, x, y, 0);
+                    host->slot(33, &motion);
+                    glFinish();
+                });
+                view = currentView();
+            },
+            [&] { twinFrame(scene, first, view, times.twin, twinCoverage); });
+    }
+    host->slot(32);
+    glFinish();
+    state.counters["driver_coverage"] = coverage();
+    state.counters["twin_coverage"] = twinCoverage;
+    glDeleteLists(first, static_cast<GLsizei>(scene.vertices.size()));
+    reportPair(state, times, 1.0, "frames/s");
+    state.counters["twin_frames/s"] = times.twin > 0 ? static_cast<double>(state.iterations()) / times.twin : 0;
     state.counters["driver/twin"] = times.twin > 0 ? times.driver / times.twin : 0;
 }
 
@@ -220,8 +289,14 @@ void BM_P1b_ManySmallSegments(benchmark::State& state) {
     frames(state, scene);
 }
 
+void BM_P1_RotateGesture(benchmark::State& state) {
+    static const Scene scene = tori();
+    gestureFrames(state, scene);
+}
+
 BENCHMARK(BM_P1_ShadedTori)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P1b_ManySmallSegments)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P1_RotateGesture)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -451,12 +451,6 @@ int ddzMainViewport::SetCullerDiagnostic(int flags) {
     return ddzOk;
 }
 
-int ddzMainViewport::SetSyncMode(bool highlight, bool halo) {
-    syncHighlight_ = highlight;
-    syncHalo_ = halo;
-    return ddzOk;
-}
-
 int ddzMainViewport::InstantiateCuller(int, int) { return ddzOk; }
 
 int ddzMainViewport::ReconstructPreprocessSegments(bool withoutCCI) {

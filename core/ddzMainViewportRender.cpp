@@ -402,6 +402,23 @@ void ddzMainViewport::drawTriad(const float* colour, const float* background) {
     glListBase(0);
 }
 
+// The triad shows the change at once: the decorations are drawn again over the picture in the
+// draw buffer. The halo, which erases the highlight, is drawn this once.
+int ddzMainViewport::SetSyncMode(bool highlight, bool halo) {
+    constexpr const char* kOperation = "ddzMainViewport::SetSyncMode";
+    syncHighlight_ = highlight;
+    syncHalo_ = halo;
+    int status = ddzOk;
+    if (renderer_ && geometry_.width > 0 && geometry_.height > 0 && !compiling()) {
+        if (PrepareRenderingPipelineFor3D() != ddzOk || RenderMainViewportDecorations() != ddzOk) {
+            status = userAbort(kOperation, __LINE__);
+        }
+        ddzForgetAppliedState();
+    }
+    syncHalo_ = false;
+    return status;
+}
+
 int ddzMainViewport::RenderMainViewportDecorations() {
     if ((decorationFlags_ & 0xF) == 0) return ddzOk;
     renderer_->SetDepthCueing(false, nullptr, 0, 0);

@@ -10,6 +10,15 @@ constexpr double kRadiansToDegrees = 57.29577951308232;
 // A value that must be positive: NaN, zero and below take the floor.
 double positiveOr(double value, double floor) { return value > floor ? value : floor; }
 
+// The cue range drawn towards the eye distance by fraction f: start = E - near (1 - f),
+// end = E + far (1 - f); an end not above the start is raised by 0.001.
+void pullCueRange(ddzProjection& p, float fraction) {
+    const double f = std::isfinite(fraction) ? std::clamp(static_cast<double>(fraction), 0.0, 1.0) : 0.0;
+    p.cueStart = p.eyeDistance - (p.eyeDistance - p.cueStart) * (1 - f);
+    p.cueEnd = p.eyeDistance + (p.cueEnd - p.eyeDistance) * (1 - f);
+    if (!(p.cueEnd > p.cueStart)) p.cueEnd = p.cueStart + 0.001;
+}
+
 }  // namespace
 
 ddzProjection ddzComputeProjection(const ddzViewRecord& v, int width, int height) {
@@ -48,6 +57,7 @@ ddzProjection ddzComputeProjection(const ddzViewRecord& v, int width, int height
         p.eyeDistance = e;
         p.cueStart = e - d;
         p.cueEnd = e + d;
+        pullCueRange(p, v.cueFraction);
         return p;
     }
     p.zNear = p.zFar = d;
@@ -67,6 +77,7 @@ ddzProjection ddzComputeProjection(const ddzViewRecord& v, int width, int height
     }
     p.cueStart = p.eyeDistance - d;
     p.cueEnd = p.eyeDistance + d;
+    pullCueRange(p, v.cueFraction);
     return p;
 }
 
@@ -100,4 +111,41 @@ void ddzOrthonormalise(float* o) {
     z[0] = x[1] * y[2] - x[2] * y[1];
     z[1] = x[2] * y[0] - x[0] * y[2];
     z[2] = x[0] * y[1] - x[1] * y[0];
+}
+
+void ddzAxisRotation(int axis, double angle, double* r) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int a = (axis + 1) % 3, b = (axis + 2) % 3;  // the plane turned: a towards b
+    std::fill(r, r + 9, 0.0);
+    r[4 * axis] = 1;
+    r[3 * a + a] = c, r[3 * a + b] = -s;
+    r[3 * b + a] = s, r[3 * b + b] = c;
+}
+
+void ddzTurnView(float* o, const double* r) {
+    double turned[9];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            turned[3 * i + j] = r[3 * i] * o[j] + r[3 * i + 1] * o[3 + j] + r[3 * i + 2] * o[6 + j];
+        }
+    }
+    for (int k = 0; k < 9; ++k) o[k] = static_cast<float>(turned[k]);
+    ddzOrthonormalise(o);
+}
+
+void ddzViewToModel(const float* o, const double* v, double* m) {
+    for (int j = 0; j < 3; ++j) m[j] = o[j] * v[0] + o[3 + j] * v[1] + o[6 + j] * v[2];
+}
+
+void ddzMoveCentre(ddzViewRecord& view, const double* step) {
+    double model[3];
+    ddzViewToModel(view.orientation, step, model);
+    for (int j = 0; j < 3; ++j) view.centre[j] = static_cast<float>(view.centre[j] + model[j]);
+}
+
+bool ddzViewIsFinite(const ddzViewRecord& v) {
+    const float scalars[] = {v.halfHeight, v.front, v.back, v.perspective, v.orthographicDistance, v.cueFraction};
+    auto finite = [](float x) { return std::isfinite(x); };
+    return std::all_of(v.centre, v.centre + 3, finite) && std::all_of(v.orientation, v.orientation + 9, finite) &&
+           std::all_of(scalars, scalars + 6, finite);
 }

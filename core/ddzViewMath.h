@@ -21,6 +21,7 @@ struct ddzViewRecord {
     float modelScale = 1.0f;
     float orthographicDistance = 1.0f;
     int projection = 0;               // 1 perspective, anything else orthographic
+    float cueFraction = 0.0f;         // depth cueing pulled towards the centre by this share (0..1)
 };
 
 //! What a 3D projection resolved to: OpenGL's parameters and what depth cueing reads.
@@ -43,3 +44,18 @@ bool ddzViewRotation(const float* orientation, float* matrix16);
 
 //! Makes the orientation's rows orthonormal again (Gram-Schmidt on x then y; z = x cross y).
 void ddzOrthonormalise(float* orientation);
+
+// ---- Turning and moving a view. Screen directions are view directions: x right, y up,
+// z towards the eye; a view-space rotation R turns the picture by R on the screen.
+
+//! The rotation by angle (radians, counter-clockwise seen from the axis' tip) about view axis 0 (x), 1 (y) or 2 (z).
+void ddzAxisRotation(int axis, double angle, double* rotation9);
+//! Turns the picture by a view-space rotation (row-major 3x3): O := R O, then orthonormalised.
+//! Rotations about the screen axes therefore stay about the screen axes whatever O was.
+void ddzTurnView(float* orientation, const double* rotation9);
+//! A view-space vector in model coordinates: O^T v.
+void ddzViewToModel(const float* orientation, const double* view3, double* model3);
+//! Moves the view centre by a view-space step (the picture moves by minus the step).
+void ddzMoveCentre(ddzViewRecord& view, const double* step3);
+//! Whether every float of the view is finite.
+bool ddzViewIsFinite(const ddzViewRecord& view);

@@ -127,6 +127,12 @@ int dvisiPushStateRenderer(uint32_t mask);
 int dvisiPopStateRenderer();
 int dvisiSetZBufferRenderer(bool on);
 int dvisidb(bool* capable);
+//! on = false first; whether double buffering is in use.
+int dvisiDoubleBufferingState(bool* on);
+//! Drawing goes to the front buffer.
+int dvisiSetDrawBufferToFront();
+//! Drawing goes to the back buffer; single buffering reports "Setting to back buffer in single buffer mode" and returns 0.
+int dvisiSetDrawBufferToBack();
 //! Every viewport's back buffer counts as stale.
 int dvisiSetBackBufferInvalid();
 

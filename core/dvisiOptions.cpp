@@ -110,6 +110,34 @@ int dvisidb(bool* capable) {
     return ddzOk;
 }
 
+int dvisiDoubleBufferingState(bool* on) {
+    if (on) *on = false;
+    ddzBufferManager* buffers = dvisiBufferManager();
+    if (!buffers) return report("dvisiDoubleBufferingState", __LINE__, "Invalid buffer manager pointer");
+    dvisiCheckOpen("dvisiDoubleBufferingState");
+    if (on) *on = buffers->IsDoubleBuffering();
+    return ddzOk;
+}
+
+int dvisiSetDrawBufferToFront() {
+    ddzBufferManager* buffers = dvisiBufferManager();
+    if (!buffers) return report("dvisiSetDrawBufferToFront", __LINE__, "Invalid buffer manager pointer");
+    dvisiCheckOpen("dvisiSetDrawBufferToFront");
+    return buffers->SetDrawBufferToFront();
+}
+
+int dvisiSetDrawBufferToBack() {
+    constexpr const char* kFunction = "dvisiSetDrawBufferToBack";
+    ddzBufferManager* buffers = dvisiBufferManager();
+    if (!buffers) return report(kFunction, __LINE__, "Invalid buffer manager pointer");
+    dvisiCheckOpen(kFunction);
+    if (!buffers->IsDoubleBuffering()) {
+        report(kFunction, __LINE__, "Setting to back buffer in single buffer mode");
+        return ddzOk;
+    }
+    return buffers->SetDrawBufferToBack();
+}
+
 int dvisiSetBackBufferInvalid() {
     ddzBufferManager* buffers = dvisiBufferManager();
     if (!buffers) return report("dvisiSetBackBufferInvalid", __LINE__, "Invalid buffer manager pointer");

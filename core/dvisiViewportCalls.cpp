@@ -5,6 +5,7 @@
 #include "dderr.h"
 #include "ddzReports.h"
 #include "ddzBufferManager.h"
+#include "ddzDView.h"
 #include "ddzMainViewport.h"
 #include "dviIDisplayListManager.h"
 #include "dviIPrimitiveBuffer.h"
@@ -111,6 +112,7 @@ int dvisiCreate3DViewport(int id, int x, int y, int width, int height, float red
     ddzMainViewportOptions options;
     options.decorationFlags = decorationFlags;
     options.defaultCapSize = defaultCapSize;
+    options.syncHighlight = ddzDViewSyncOn();  // made during sync mode: its triad says so
     return createRegular("dvisiCreate3DViewport", id, g, displayType, hiddenOverColour, switchable,
                          [&](dviViewportManager* m, dviIViewport** v) { return m->Create3DViewport(id, g, dvisiRenderer(), options, v); });
 }

@@ -45,9 +45,11 @@ const std::array<SlotSignature, 34>& table() {
         {"window exposed", {in("event", K::Event)}},
         {"pointer button", {in("event", K::Event)}},
         {"text entered", {in("text", K::Text)}},
-        {"begin dynamic viewing (nothing yet)", {}},
-        {"end dynamic viewing (nothing yet)", {}},
-        {"dynamic-viewing step (nothing yet)", {}},
+        // The host's event record and the pivot are the host's own: a script passes null for them
+        // (the driver then reads the pointer from the window system; no pivot).
+        {"begin dynamic viewing", {in("kind"), in("state"), in("event", K::Any), in("pivot", K::Any)}},
+        {"end dynamic viewing", {}},
+        {"dynamic-viewing step", {in("event", K::Any)}},
     }};
     return slots;
 }

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <utility>
 
 namespace pelk {
 namespace {
@@ -114,6 +115,8 @@ int buttonOf(UINT message) {
 // One window message as the host handles it: dispatched to its window's procedure, and for the
 // graphics window turned into the host's event record (queued). The drawing surface's paint is
 // the host's own: it becomes an exposure record and is not dispatched.
+bool dynamicViewingRecord(const MSG& msg, x11InputEvent* record);
+
 void handleMessage(MSG& msg) {
     HWND graphics = driver ? graphicsWindow() : nullptr;
     if (graphics && msg.message == WM_PAINT && isDrawingSurface(msg.hwnd, graphics)) {
@@ -125,6 +128,10 @@ void handleMessage(MSG& msg) {
     }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+    if (x11InputEvent record; dynamicViewingRecord(msg, &record)) {
+        queueEvent(record);
+        return;
+    }
     if (!graphics || !IsWindow(graphics)) return;
     if ((msg.message == WM_SIZE || msg.message == WM_MOVE) && msg.hwnd == graphics) {
         queueEvent(configureRecord(graphics));
@@ -256,6 +263,110 @@ bool processOneEvent() {
 
 }  // namespace pelk
 
+// ---- Dynamic viewing as the host runs it: a function key F1..F6 pressed over the graphics
+// window begins an operation (entry slot 31), pointer motion while the key is held steps it
+// (slot 33), the key's release ends it (slot 32); a wheel turn is one zoom (F2, begun and
+// ended). Window messages become the host's records as the event loop meets them (pointer
+// motion always, so that a session's trace has the pointer where its keys went down).
+namespace pelk {
+namespace {
+
+constexpr int32_t kF1 = X11_KEYSYM_F1, kF2 = X11_KEYSYM_F1 + 1, kF6 = X11_KEYSYM_F1 + 5;
+constexpr int32_t kWheelEvent = -999;
+constexpr int32_t kWheelPercent = 10;  // the zoom of one notch, in percent
+int32_t heldKey = 0;                   // the function key a gesture holds, 0 none
+
+HWND graphicsWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window))); }
+
+bool forGraphicsWindow(HWND hwnd) {
+    const HWND window = graphicsWindow();
+    return wsdcpt_c.ws_window != -1 && hwnd && (hwnd == window || GetParent(hwnd) == window);
+}
+
+// The X modifier mask: Shift 1, Control 4, buttons 1..3 0x100, 0x200, 0x400.
+int32_t modifierState() {
+    const std::pair<int, int32_t> keys[] = {{VK_SHIFT, 1}, {VK_CONTROL, 4}, {VK_LBUTTON, 0x100}, {VK_MBUTTON, 0x200}, {VK_RBUTTON, 0x400}};
+    int32_t state = 0;
+    for (const auto& [key, bit] : keys) state |= (GetKeyState(key) & 0x8000) ? bit : 0;
+    return state;
+}
+
+POINT screenToGraphics(POINT p) {
+    ScreenToClient(graphicsWindow(), &p);
+    return p;
+}
+
+// The host's record of a window message that dynamic viewing follows; false for any other.
+bool dynamicViewingRecord(const MSG& msg, x11InputEvent* record) {
+    if (!forGraphicsWindow(msg.hwnd)) return false;
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP: {
+            const int key = static_cast<int>(msg.wParam) - VK_F1;
+            const bool repeat = msg.message == WM_KEYDOWN && (msg.lParam & (1L << 30));
+            if (key < 0 || key > 5 || repeat) return false;
+            const POINT p = screenToGraphics(msg.pt);  // where the pointer was as the key went
+            *record = keyEvent(graphicsWindow(), kF1 + key, msg.message == WM_KEYDOWN, p.x, p.y, modifierState());
+            return true;
+        }
+        case WM_MOUSEMOVE: {  // every one: where the pointer is when a key goes down is part of the session
+            POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+            ClientToScreen(msg.hwnd, &p);
+            p = screenToGraphics(p);
+            *record = motionEvent(graphicsWindow(), p.x, p.y, modifierState());
+            return true;
+        }
+        case WM_MOUSEWHEEL: {
+            if (heldKey) return false;
+            const POINT p = screenToGraphics(POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
+            *record = baseEvent(kWheelEvent, graphicsWindow());
+            x11EventWord(*record, X11_EVENT_POINTER_X) = p.x;
+            x11EventWord(*record, X11_EVENT_POINTER_Y) = p.y;
+            x11EventWord(*record, 28) = static_cast<int32_t>(static_cast<uint32_t>(GET_WHEEL_DELTA_WPARAM(msg.wParam)) << 16);
+            x11EventWord(*record, 4) = kWheelPercent;
+            x11EventWord(*record, X11_EVENT_STATE) = modifierState();
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void callSlot(int slot, void* a1 = nullptr, void* a2 = nullptr, void* a3 = nullptr) {
+    driver->entries[slot](a1, a2, a3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Hands a record of dynamic viewing to the driver; false for a record of another kind.
+bool processDynamicViewing(x11InputEvent* event) {
+    const int32_t type = x11EventWord(*event, X11_EVENT_TYPE);
+    int32_t key = x11EventWord(*event, X11_EVENT_KEYSYM), state = x11EventWord(*event, X11_EVENT_STATE);
+    switch (type) {
+        case X11_EVENT_KEY_PRESS:
+            if (key < kF1 || key > kF6 || key == heldKey) return true;
+            if (heldKey) callSlot(32);  // another key: the held one's operation ends first
+            heldKey = key;
+            callSlot(31, &key, &state, event);
+            return true;
+        case X11_EVENT_KEY_RELEASE:
+            if (key != heldKey) return true;
+            heldKey = 0;
+            callSlot(32);
+            return true;
+        case X11_EVENT_MOTION:
+            if (heldKey) callSlot(33, event);
+            return true;
+        case kWheelEvent:
+            if (heldKey) return true;
+            key = kF2;
+            callSlot(31, &key, &state, event);
+            callSlot(32);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+}  // namespace pelk
+
 using namespace pelk;
 
 extern "C" {
@@ -283,10 +394,11 @@ void evpNextEvent(void* buffer) {
 void evpProcessEvent(void* buffer) {
     auto* event = static_cast<x11InputEvent*>(buffer);
     const int type = x11EventWord(*event, X11_EVENT_TYPE);
-    // Keys and pointer motion go nowhere until dynamic viewing (entry slots 31-33) is served.
-    if (!driver || type < X11_EVENT_RESIZE || type > X11_EVENT_STRING) return;
-    kova_entry slot = driver->entries[type];
+    if (!driver) return;
     const TraceHostLoop hostLoop;
+    if (processDynamicViewing(event)) return;
+    if (type < X11_EVENT_RESIZE || type > X11_EVENT_STRING) return;
+    kova_entry slot = driver->entries[type];
     if (type == X11_EVENT_STRING) {
         const std::string text = eventText(*event);  // whole, however long
         longTexts.erase(x11EventWord(*event, X11_EVENT_STRING_HOST_TEXT));

@@ -108,7 +108,7 @@ void cmldial(int a, int viewport);  // by value
 void MUEHandleDynamicViewing(void* a, void* b);
 void goctps(void* a);
 void gvctps(void* a);
-void vwsSnapToWorkplane(void* a);
+int vwsSnapToWorkplane(void* viewport);  // non-zero: the viewport's view changed
 void xmndyn(int mode);  // by value
 void Set3DInputDeviceStatus(int a, int b);  // by value
 void SilTimerShutDown(void);

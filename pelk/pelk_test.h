@@ -29,6 +29,8 @@ void setProcessState(int32_t s1, int32_t s2, int32_t s3);
 //! What the host's redisplay (aplredi) does besides being recorded, such as a redraw cycle of
 //! commands; an empty function: nothing.
 void setRedisplay(std::function<void()> cycle);
+//! What vwsSnapToWorkplane answers from now on (non-zero: the view changed); 0 at load.
+void setWorkplaneSnapAnswer(int changed);
 
 //! The n-th allocation from now fails (1 = the next one); 0 switches it off.
 //! Allocations are orban_malloc, orban_realloc, masFixed objects and masVariable blocks.

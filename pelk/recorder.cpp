@@ -18,6 +18,9 @@ std::vector<RecordedCall>& calls() {
 }
 
 long value(const int32_t* p) { return p ? *p : 0; }
+// Dynamic viewing's notifications carry 32-bit words by address (the viewport, comlist's event codes).
+long word(const void* p) { return value(static_cast<const int32_t*>(p)); }
+int snapAnswer = 0;
 
 }  // namespace
 
@@ -43,6 +46,8 @@ void setProcessState(int32_t s1, int32_t s2, int32_t s3) {
 
 void setRedisplay(std::function<void()> cycle) { redisplay = std::move(cycle); }
 
+void setWorkplaneSnapAnswer(int changed) { snapAnswer = changed; }
+
 }  // namespace pelk
 
 using namespace pelk;
@@ -60,7 +65,7 @@ void evpimsg(int messageClass, const char* text, int kind, ...) {
     record("evpimsg", numbers, text ? text : "");
 }
 
-void evpsndi(void*, void*, void*) { record("evpsndi"); }
+void evpsndi(void* a, void* b, void* c) { record("evpsndi", {word(a), word(b), word(c)}); }
 void evptpRegisterDDHandler(int a, int b, void (*)(void*)) { record("evptpRegisterDDHandler", {a, b}); }
 void dduscm(void) { record("dduscm"); }
 void ddumr2(const int32_t* count, const float*) { record("ddumr2", {value(count)}); }
@@ -97,10 +102,13 @@ void todclk(float* seconds) {
 
 void muectl(const int32_t* a, const int32_t* b) { record("muectl", {value(a), value(b)}); }
 void cmldial(int a, int viewport) { record("cmldial", {a, viewport}); }
-void MUEHandleDynamicViewing(void*, void*) { record("MUEHandleDynamicViewing"); }
-void goctps(void*) { record("goctps"); }
-void gvctps(void*) { record("gvctps"); }
-void vwsSnapToWorkplane(void*) { record("vwsSnapToWorkplane"); }
+void MUEHandleDynamicViewing(void* viewport, void*) { record("MUEHandleDynamicViewing", {word(viewport)}); }
+void goctps(void* viewport) { record("goctps", {word(viewport)}); }
+void gvctps(void* viewport) { record("gvctps", {word(viewport)}); }
+int vwsSnapToWorkplane(void* viewport) {
+    record("vwsSnapToWorkplane", {word(viewport)});
+    return snapAnswer;
+}
 void xmndyn(int mode) { record("xmndyn", {mode}); }
 void Set3DInputDeviceStatus(int a, int b) { record("Set3DInputDeviceStatus", {a, b}); }
 void SilTimerShutDown(void) { record("SilTimerShutDown"); }

@@ -175,8 +175,9 @@ void SessionTrace::enter(int slot, void* const* args) {
     writeBlockChanges();
     callStart_ = written_;
     armingsAtCall_ = armings_;
-    if (hostLoop && slot >= X11_EVENT_RESIZE && slot <= X11_EVENT_STRING) {
-        callLine_ = "process-events";  // the host's loop handing a queued event over
+    // The host's loop handing a queued event over: to slots 27-30, or to dynamic viewing's 31-33.
+    if (hostLoop && slot >= X11_EVENT_RESIZE && slot <= 33) {
+        callLine_ = "process-events";
     } else {
         callLine_ = callLine(slot, args);
         const bool needsOpen = slot != 18;

@@ -2,6 +2,7 @@
 // conversion and the matrix routines.
 #include "pelk_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,10 @@ void copyToHostString(const char* src, char* dst, const int32_t* n) {
 }
 
 uint32_t maskOf(const int32_t* bit) { return (bit && *bit >= 0 && *bit < 32) ? (1u << *bit) : 0u; }
+
+// Matrices are small (the driver uses 3x3 and 4x4): a size outside 1..64 or a missing matrix does nothing.
+constexpr int kLargestMatrix = 64;
+bool matrixSize(const int32_t* n) { return n && *n >= 1 && *n <= kLargestMatrix; }
 
 }  // namespace
 
@@ -101,17 +106,28 @@ void ddund2(const float* in, float* out) {
 
 void mlmmul(const float* a, const float* b, float* product, const int32_t* rowsA, const int32_t* colsA,
             const int32_t* colsB) {
+    if (!a || !b || !product || !matrixSize(rowsA) || !matrixSize(colsA) || !matrixSize(colsB)) return;
     const int n = *rowsA, m = *colsA, k = *colsB;
-    std::vector<float> result(static_cast<size_t>(n * k), 0.0f);
+    std::vector<float> result(static_cast<size_t>(n * k), 0.0f);  // the product may overwrite a or b
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < k; ++j)
             for (int t = 0; t < m; ++t) result[static_cast<size_t>(i * k + j)] += a[i * m + t] * b[t * k + j];
     std::memcpy(product, result.data(), result.size() * sizeof(float));
 }
 
-// Gauss-Jordan with partial pivoting; 0 on success, 1 for a singular matrix.
+// Gauss-Jordan with partial pivoting; 0 on success, 1 for a singular matrix (inverse untouched).
+// Singular is relative to the matrix's size of entries: a pivot below a millionth of the largest
+// entry is what float data of a singular matrix leaves after rounding.
 int mlminv(const float* a, float* inverse, const int32_t* size) {
+    if (!a || !inverse || !matrixSize(size)) return 1;
     const int n = *size;
+    double largest = 0.0;
+    for (int i = 0; i < n * n; ++i) {
+        if (!std::isfinite(a[i])) return 1;
+        largest = std::max(largest, std::fabs(static_cast<double>(a[i])));
+    }
+    if (largest == 0.0) return 1;
+    const double tolerance = 1e-6 * largest;
     std::vector<double> m(static_cast<size_t>(n * 2 * n), 0.0);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) m[static_cast<size_t>(i * 2 * n + j)] = a[i * n + j];
@@ -121,7 +137,7 @@ int mlminv(const float* a, float* inverse, const int32_t* size) {
         int pivot = c;
         for (int r = c + 1; r < n; ++r)
             if (std::fabs(m[static_cast<size_t>(r * 2 * n + c)]) > std::fabs(m[static_cast<size_t>(pivot * 2 * n + c)])) pivot = r;
-        if (std::fabs(m[static_cast<size_t>(pivot * 2 * n + c)]) < 1e-12) return 1;
+        if (std::fabs(m[static_cast<size_t>(pivot * 2 * n + c)]) <= tolerance) return 1;
         for (int j = 0; j < 2 * n; ++j) std::swap(m[static_cast<size_t>(c * 2 * n + j)], m[static_cast<size_t>(pivot * 2 * n + j)]);
         const double d = m[static_cast<size_t>(c * 2 * n + c)];
         for (int j = 0; j < 2 * n; ++j) m[static_cast<size_t>(c * 2 * n + j)] /= d;

@@ -361,6 +361,8 @@ const std::vector<ExtentCase> kCases = {
     {"model-space factor", k3D, {10, 2, {1, 2}}},
     {"view", k3D, {10, 3, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, viewReals()}},
     {"view answered", with(k3D, {{10, 3, {1}, viewReals()}}), {10, 4, {1}}},
+    {"sync mode", k3D, {10, 8, {1}}},
+    {"method last used", {}, {10, 9}},
 
     // Class 11 and 12: animation; a frame list of ints[0] frames, 2000 at most.
     {"animation capacity", {}, {11, 1}},

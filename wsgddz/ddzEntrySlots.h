@@ -34,6 +34,8 @@ void ddzWindowExposed(const x11InputEvent* event);                              
 int ddzButtonPressed(const x11InputEvent* event);                                               // 29
 //! A typed string answers a string or locator request; kept cut to its first 80 characters.
 void ddzTextEntered(const char* text);                                                          // 30
+// Slots 31 (begin), 32 (end) and 33 (step) are dynamic viewing's entries, in interaction/ddzDView.h:
+// slot 31 takes int* kind, int* state, the host event record and int* pivot (or null), slot 33 the record.
 
 //! The two choice tables of entry slots 9 and 10: entry numbers 0..4.
 constexpr int kChoiceEntries = 5;

@@ -1,6 +1,7 @@
 // Class 10 codes 3 and 4: a viewport's view from the host, and back.
 //
-// Layout of code 3 (code 4 returns ints[0..3] and reals[0..15] as they were given):
+// Layout of code 3 (code 4 returns ints[0..3] as they were given and reals[0..15] as the view
+// stands: as code 3 set it, or as dynamic viewing has turned, moved, zoomed or deepened it):
 //   ints[0]  viewport id 1..4
 //   ints[1]  0: the viewport's factor becomes its scale factor (class 10 code 1) x 0.5 when
 //            depth cueing is on, x 10 when it is off
@@ -20,7 +21,9 @@
 #include "ddzViewCommands.h"
 
 #include "dderr.h"
+#include "ddzDView.h"
 #include "ddzViewTables.h"
+#include "ddzVisibilityControl.h"
 #include "ddzViewportAttribute.h"
 #include "ddzViewportCommands.h"
 #include "dviIViewport.h"
@@ -37,6 +40,7 @@ struct KeptView {
     float cueExtra = 0, clipExtra = 0;
     float scale = 0.112f;   // class 10 code 1's scale factor
     float factor = 0.112f;  // the dynamic-view factor
+    bool given = false;     // code 3 has set the view
 };
 KeptView kept[5];
 
@@ -45,7 +49,8 @@ float finiteOr(float v, float otherwise) { return std::isfinite(v) ? v : otherwi
 }  // namespace
 
 void ddzSetViewportScale(int id, float scale) {
-    if (ddzViewRecord* view = ddzViewOf(id)) view->modelScale = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+    const float modelScale = scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
+    if (ddzViewRecord* view = ddzViewOf(id)) view->modelScale = ddzHostViewOf(id)->modelScale = modelScale;
     if (id >= 1 && id <= 4) kept[id].scale = kept[id].factor = scale;
 }
 
@@ -60,6 +65,7 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
     KeptView& k = kept[id];
     std::copy(ints, ints + 4, k.ints);
     std::copy(reals, reals + 16, k.reals);
+    k.given = true;
     k.cueExtra = reals[16];
     k.clipExtra = reals[17];
     if (ints[1] == 0) k.factor = k.scale * (ints[7] ? 0.5f : 10.0f);
@@ -73,6 +79,7 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
     view->perspectiveIsDistance = ints[3];
     if (view->projection == 1) view->perspective = finiteOr(reals[15], 0.5f);
     else view->orthographicDistance = finiteOr(reals[15], 1);
+    *ddzHostViewOf(id) = *view;  // what dynamic viewing's restore goes back to
 
     // The rendering switches, as the lighting commands set them (the clipping controls come
     // from class 9 code 4: this command's arrays end at ints[12] and reals[17]).
@@ -87,7 +94,8 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
         int32_t redraw = 0;
         ddzSetViewportAttribute(s.code, id, s.value, s.extra, &redraw);
     }
-    if (auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id))) main->SetSegmentTransformChanged();
+    ddzMarkVisibilityUpdate(id);
+    ddzviscntrl(kVisibilityRerun, id);
     if (dvisiRenderViewport(id) != ddzOk) {
         dderrorSet(kFunction, 1, ddzUserAbort, nullptr, __LINE__, "Error rendering dynamic viewport");
     }
@@ -101,7 +109,17 @@ void ddzca4(int32_t* ints, float* reals, void* const*) {
     }
     std::copy(kept[id].ints, kept[id].ints + 4, ints);
     std::copy(kept[id].reals, kept[id].reals + 16, reals);
+    if (!kept[id].given) return;
+    const ddzViewRecord& view = *ddzViewOf(id);
+    std::copy(view.centre, view.centre + 3, reals);
+    std::copy(view.orientation, view.orientation + 9, reals + 3);
+    reals[12] = view.halfHeight;
+    reals[13] = view.front;
+    reals[14] = view.back;
 }
+
+void ddzca8(int32_t* ints, float*, void* const*) { ddzSetDViewSync(ints[0]); }
+void ddzca9(int32_t* ints, float*, void* const*) { ints[0] = ddzDViewMethodLastUsed(); }
 
 void ddzResetViewCommands() {
     for (KeptView& k : kept) k = KeptView{};

@@ -1,6 +1,7 @@
 // The one exported function and the entry table it hands the host. Every slot
 // has the table's uniform signature and unpacks the pointers its entry takes.
 #include "ddzAttributeState.h"
+#include "ddzDView.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
 #include "ddzVertexArrays.h"
@@ -47,6 +48,10 @@ KOVA_SLOT(slot27) { KOVA_UNUSED, ddzWindowConfigured(static_cast<const x11InputE
 KOVA_SLOT(slot28) { KOVA_UNUSED, ddzWindowExposed(static_cast<const x11InputEvent*>(a1)); }
 KOVA_SLOT(slot29) { KOVA_UNUSED, ddzButtonPressed(static_cast<const x11InputEvent*>(a1)); }
 KOVA_SLOT(slot30) { KOVA_UNUSED, ddzTextEntered(static_cast<const char*>(a1)); }
+// Dynamic viewing: a3 and a1 are the host's event record (its own width of pointer), a4 the pivot.
+KOVA_SLOT(slot31) { KOVA_UNUSED, ddzBeginDView(I(a1), I(a2), static_cast<const x11InputEvent*>(a3), I(a4)); }
+KOVA_SLOT(slot32) { KOVA_UNUSED, ddzEndDView(); }
+KOVA_SLOT(slot33) { KOVA_UNUSED, ddzUpdateDView(static_cast<const x11InputEvent*>(a1)); }
 
 // A slot other than the dispatcher may draw or query anything: an open triangle batch ends
 // first. Slot 1 needs no end: every change it makes flushes what is pending.
@@ -88,9 +93,9 @@ constexpr kova_entry entryTable[KOVA_ENTRY_COUNT] = {
     batchEnded<slot28>,                // 28 expose
     batchEnded<slot29>,                // 29 pointer button
     batchEnded<slot30>,                // 30 text entered
-    batchEnded<slotNothing>,           // 31 begin dynamic viewing
-    batchEnded<slotNothing>,           // 32 end dynamic viewing
-    batchEnded<slotNothing>,           // 33 dynamic-viewing step
+    batchEnded<slot31>,                // 31 begin dynamic viewing
+    batchEnded<slot32>,                // 32 end dynamic viewing
+    batchEnded<slot33>,                // 33 dynamic-viewing step
 };
 
 constexpr kova_init_record initRecord{KOVA_INTERFACE_VERSION, 0, entryTable};

@@ -3,12 +3,15 @@
 #include "pelk_test.h"
 #include "winsys_x11.h"
 
+#include <X11/keysym.h>
+
 #include <unistd.h>
 
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -43,32 +46,40 @@ Window inputXWindow() {
     return input;
 }
 
-// The pointer in the graphics window's coordinates, (0, 0) when it cannot be read.
-void pointerPosition(int& x, int& y) {
-    x = y = 0;
-    Display* display = winsysDisplay();
-    const Window parent = winsysXWindow(graphicsWindow());
-    if (!display || !parent) return;
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0;
-    unsigned state = 0;
-    XQueryPointer(display, parent, &root, &child, &rootX, &rootY, &x, &y, &state);
-}
-
-void pressKey(int keysym, bool press, int state) {
-    Display* display = winsysDisplay();
-    const Window window = inputXWindow();
-    if (!display || !window) return;
+void sendKey(Display* display, Window window, KeySym keysym, bool press, unsigned state) {
     XEvent e{};
     e.xkey.type = press ? KeyPress : KeyRelease;
     e.xkey.display = display;
     e.xkey.window = window;
     e.xkey.root = DefaultRootWindow(display);
-    e.xkey.keycode = XKeysymToKeycode(display, static_cast<KeySym>(keysym));
-    e.xkey.state = static_cast<unsigned>(state);
+    e.xkey.keycode = XKeysymToKeycode(display, keysym);
+    e.xkey.state = state;
     e.xkey.same_screen = True;
     XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &e);
+}
+
+// The modifiers a key event names (Shift 1, Control 4) are held on the window system first, as a
+// user holds them, and stay so until a key event names others.
+unsigned heldModifiers = 0;
+
+void pressKey(int keysym, bool press, int state) {
+    Display* display = winsysDisplay();
+    const Window window = inputXWindow();
+    if (!display || !window) return;
+    const std::pair<unsigned, KeySym> modifiers[] = {{ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}};
+    for (const auto& [mask, sym] : modifiers) {
+        const bool wanted = static_cast<unsigned>(state) & mask;
+        if (wanted != ((heldModifiers & mask) != 0)) sendKey(display, window, sym, wanted, heldModifiers);
+        heldModifiers = wanted ? heldModifiers | mask : heldModifiers & ~mask;
+    }
+    sendKey(display, window, static_cast<KeySym>(keysym), press, static_cast<unsigned>(state));
     XSync(display, False);
+}
+
+// The window system's messages of what was just sent, taken in now: they carry the pointer as it is.
+void takeInput() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
 }
 
 void movePointer(int x, int y) {
@@ -116,16 +127,15 @@ void deliverNow(const EventAction& e) {
         case EventKind::Exposed: exposeWindow(n[0], n[1], n[2], n[3]); break;
         case EventKind::ButtonPressed: pelk::queueEvent(pelk::buttonEvent(window, n[0], n[1], n[2])); break;
         case EventKind::StringEntered: pelk::queueEvent(pelk::stringEvent(window, e.text.c_str())); break;
-        case EventKind::FunctionKey: {
+        // Keys and motion happen on the window system alone: the host's event loop makes its
+        // records of them (dynamic viewing's), as it does of a user's.
+        case EventKind::FunctionKey:
             pressKey(n[0], e.press, e.state);
-            int x = 0, y = 0;
-            pointerPosition(x, y);
-            pelk::queueEvent(pelk::keyEvent(window, n[0], e.press, x, y, e.state));
+            takeInput();
             break;
-        }
         case EventKind::PointerMotion:
             movePointer(n[0], n[1]);
-            pelk::queueEvent(pelk::motionEvent(window, n[0], n[1], e.state));
+            takeInput();
             break;
     }
 }

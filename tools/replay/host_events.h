@@ -2,11 +2,12 @@
 // happen on the X server (the graphics window moved and sized as a window manager
 // does it, an X exposure of the drawing surface): the host's event loop makes its
 // records of what the window system reports. A button or a string record goes into
-// the host's event queue, where the host's event loop hands it to the driver;
-// function keys and pointer motion also happen on the window system, where entry
-// slots 24 and 25 look. Events with a timing wait on a window-system timer, which
-// runs inside whichever event loop is running then (the replay's, or the driver's
-// own while it waits for input).
+// the host's event queue, where the host's event loop hands it to the driver.
+// Function keys and pointer motion happen on the window system alone (entry slots
+// 24 and 25 look there), and the host's event loop makes its dynamic-viewing
+// records of them as it meets them. Events with a timing wait on a window-system
+// timer, which runs inside whichever event loop is running then (the replay's, or
+// the driver's own while it waits for input).
 #pragma once
 
 #include "script.h"

@@ -63,6 +63,13 @@ std::string checkSlotArguments(int slot, std::vector<ScriptArray>& arguments) {
                    " given";
         }
     }
+    // Dynamic viewing's host record (128 bytes) and pivot (three words) are read whole: ints or null.
+    for (size_t i : slot == 31 ? std::vector<size_t>{2, 3} : slot == 33 ? std::vector<size_t>{0} : std::vector<size_t>{}) {
+        const ScriptArray::Type type = arguments[i].type;
+        if (type != ScriptArray::Type::Int && type != ScriptArray::Type::Null) {
+            return "argument " + std::to_string(i + 1) + " of " + name + " (" + signature.parameters[i].name + ") must be int or null";
+        }
+    }
     // Counts the driver follows through the other arrays must stay inside them.
     if (slot == 3 && arguments[2].type == ScriptArray::Type::Int && arguments[3].type == ScriptArray::Type::Text) {
         const int32_t count = arguments[2].ints.empty() ? 0 : arguments[2].ints[0];
