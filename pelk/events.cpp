@@ -276,11 +276,9 @@ constexpr int32_t kWheelEvent = -999;
 constexpr int32_t kWheelPercent = 10;  // the zoom of one notch, in percent
 int32_t heldKey = 0;                   // the function key a gesture holds, 0 none
 
-HWND graphicsWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window))); }
-
 bool forGraphicsWindow(HWND hwnd) {
     const HWND window = graphicsWindow();
-    return wsdcpt_c.ws_window != -1 && hwnd && (hwnd == window || GetParent(hwnd) == window);
+    return window && hwnd && (hwnd == window || GetParent(hwnd) == window);
 }
 
 // The X modifier mask: Shift 1, Control 4, buttons 1..3 0x100, 0x200, 0x400.

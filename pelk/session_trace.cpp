@@ -321,8 +321,7 @@ std::string SessionTrace::slotLine(int slot, void* const* args) const {
                 break;
             }
             case Kind::Event: {
-                line += " int";
-                appendValues(line, static_cast<const int32_t*>(arg), static_cast<int32_t>(sizeof(x11InputEvent) / sizeof(int32_t)));
+                line += " int" + scriptValues(copied<int32_t>(arg, static_cast<int32_t>(sizeof(x11InputEvent) / sizeof(int32_t))));
                 break;
             }
             case Kind::Any: break;

@@ -3,6 +3,7 @@
 #include "host_block_table.h"
 #include "script_words.h"
 #include "slot_signatures.h"
+#include "x11input.h"
 
 #include <algorithm>
 #include <cctype>
