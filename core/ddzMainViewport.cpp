@@ -2,6 +2,7 @@
 
 #include "dderr.h"
 #include "ddzReports.h"
+#include "ddzMaterials.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviIRenderer.h"
 #include "dviTypes.h"
@@ -70,6 +71,9 @@ ddzMainViewport::ddzMainViewport(int id, const ddzViewportGeometry& geometry, dv
       defaultCapSize_(options.defaultCapSize) {
     InstantiateCuller(options.cullerType, options.cullerOption);
     ddzPipeline().fillColourOwner = -1;
+    // The primitive class numbered as the viewport starts untextured.
+    ddzSetClassTexture(id, false);
+    ddzSetClassPhong(id, false);
 }
 
 ddzMainViewport::~ddzMainViewport() {

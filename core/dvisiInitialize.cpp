@@ -4,6 +4,7 @@
 #include "dderr.h"
 #include "ddzDeviceSettings.h"
 #include "ddzLights.h"
+#include "ddzMaterials.h"
 #include "ddzRendererOGL.h"
 #include "ddzAreaPrimitive.h"
 #include "ddzBufferManager.h"
@@ -96,6 +97,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         return ddzOutOfMemory;
     }
     for (int set = 0; set < ddzLightTable::kSets; ++set) ddzLights().Reset(set);  // a new device has no lights yet
+    ddzResetMaterials();
     va_QueryInit();
     const bool vertexArrays = va_State().enabled;
     const int lineStripMinimum = ddzSettings().lineStripMinimum;
