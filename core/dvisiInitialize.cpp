@@ -3,7 +3,9 @@
 
 #include "dderr.h"
 #include "ddzDeviceSettings.h"
+#include "ddzCullerConfiguration.h"
 #include "ddzLights.h"
+#include "ddzviscntrl.h"
 #include "ddzMaterials.h"
 #include "ddzRendererOGL.h"
 #include "ddzAreaPrimitive.h"
@@ -85,6 +87,11 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating OGL renderer");
         return ddzOutOfMemory;
     }
+    if (dvisiDetermineCuller() != ddzOk) {
+        dderrorSet(kInitialize, 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
+        return ddzUserAbort;
+    }
+    ddzviscntrl(ddzVisInitialise, nullptr, nullptr);
     core.viewports = createIn<dviViewportManager>(*core.area);
     if (!core.viewports) {
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating viewport manager");

@@ -23,6 +23,7 @@
 #include "ddzViewTables.h"
 #include "ddzViewportAttribute.h"
 #include "ddzViewportCommands.h"
+#include "ddzviscntrl.h"
 #include "dviIViewport.h"
 #include "dvisi.h"
 
@@ -88,6 +89,7 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
         ddzSetViewportAttribute(s.code, id, s.value, s.extra, &redraw);
     }
     if (auto* main = dynamic_cast<dviIMainViewport*>(dvisiViewport(id))) main->SetSegmentTransformChanged();
+    ddzviscntrl(ddzVisRerun, id);  // the view moved
     if (dvisiRenderViewport(id) != ddzOk) {
         dderrorSet(kFunction, 1, ddzUserAbort, nullptr, __LINE__, "Error rendering dynamic viewport");
     }
