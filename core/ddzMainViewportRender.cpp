@@ -301,6 +301,7 @@ int ddzMainViewport::CullAreaList() {
     constexpr const char* kOperation = "ddzMainViewport::CullAreaList";
     const int scope = CullScope();
     if (scope == dvi_ePROCESS_NONE) return ddzOk;
+    if (needsSort_) sortPreprocessList();  // an occlusion culler takes the largest segments first
     int seed = dvi_eDO_NOTHING;
     framePipeline_ = 0;
     if (culler_->Start(&volume_, scope, &seed) != ddzOk) return userAbort(kOperation, __LINE__);
