@@ -3,6 +3,7 @@
 #include "dderr.h"
 #include "ddzReports.h"
 #include "ddzCullerBoxTables.h"
+#include "ddzCullerOcclusionQuery.h"
 #include "ddzCullerPassive.h"
 #include "ddzCullerSingleHP.h"
 #include "ddzCullerViewFrustum.h"
@@ -503,6 +504,9 @@ int ddzMainViewport::InstantiateCuller(int type, int option) {
             break;
         case ddzIBMCuller:
             made = makeCuller<ddzCullerIBM>(area_, g, option, this, "Error creating ddzCullerIBM");
+            break;
+        case ddzOcclusionQueryCuller:
+            made = makeCuller<ddzCullerOcclusionQuery>(area_, g, option, this, "Error creating ddzCullerOcclusionQuery");
             break;
         default:
             return ddzOk;  // no culler

@@ -10,5 +10,6 @@ struct ddzCullerConfiguration {
 
 ddzCullerConfiguration& ddzCullerConfig();
 
-//! Chooses the culler from KOVA_VCT_ENABLE, the extensions and KOVA_VCT_COMPLEXITY_BAR; result 0.
+//! Chooses the culler from KOVA_VCT_ENABLE, the extensions, KOVA_VCT_OCCLUSION_QUERY (occlusion
+//! queries where the HP extension is absent) and KOVA_VCT_COMPLEXITY_BAR; result 0.
 int dvisiDetermineCuller();

@@ -2,6 +2,7 @@
 
 #include "ddzCullerBasic.h"
 #include "ddzDeviceSettings.h"
+#include "ddzOcclusionQueries.h"
 #include "pelk.h"
 
 #include <cstdio>
@@ -42,7 +43,15 @@ int dvisiDetermineCuller() {
         if (log) std::printf("dvisiDetermineCuller - culler set to HP single test\n\twith sort state of %i\n", c.sortState);
         return 0;
     }
-    if (log) std::printf("dvisiDetermineCuller - culler set to view frustum test\n\twith sort state of %i\n", c.sortState);
+    // Beyond the HP extension: occlusion queries, where KOVA_VCT_OCCLUSION_QUERY asks for them.
+    const char* queries = silgenv_c("KOVA_VCT_OCCLUSION_QUERY");
+    if (queries && std::atoi(queries) != 0 && ddzOcclusionQueriesAvailable()) {
+        c.cullerType = ddzOcclusionQueryCuller;
+        c.sortState = 1;
+        if (log) std::printf("dvisiDetermineCuller - culler set to occlusion query test\n\twith sort state of %i\n", c.sortState);
+    } else if (log) {
+        std::printf("dvisiDetermineCuller - culler set to view frustum test\n\twith sort state of %i\n", c.sortState);
+    }
     c.complexityBar = -1;
     if (const char* bar = silgenv_c("KOVA_VCT_COMPLEXITY_BAR")) {
         if (log) std::printf("dvisiDetermineCuller:  KOVA_VCT_COMPLEXITY_BAR detected...\n");

@@ -8,6 +8,7 @@
 #include "ddzCullerBasic.h"
 #include "ddzCullerBoxTables.h"
 #include "ddzCullerConfiguration.h"
+#include "ddzCullerOcclusionQuery.h"
 #include "ddzCullerSingleHP.h"
 #include "ddzDeviceSettings.h"
 #include "ddzHPOcclusionTest.h"
@@ -47,6 +48,12 @@ void glCallList(GLuint list) {
     called.push_back(list);
     static auto real = next<void (*)(GLuint)>("glCallList");
     real(list);
+}
+int flushes = 0;
+void glFlush() {
+    ++flushes;
+    static auto real = next<void (*)()>("glFlush");
+    real();
 }
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     if (type == GL_UNSIGNED_INT) {
@@ -121,7 +128,7 @@ protected:
         glDisable(GL_SCISSOR_TEST);
         ddzSettings().triStripUse = 1;
         extraExtension = false;
-        for (const char* name : {"KOVA_VCT_ENABLE", "KOVA_VCT_COMPLEXITY_BAR"}) unsetenv(name);
+        for (const char* name : {"KOVA_VCT_ENABLE", "KOVA_VCT_COMPLEXITY_BAR", "KOVA_VCT_OCCLUSION_QUERY"}) unsetenv(name);
         dderrClearList();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -327,6 +334,49 @@ TEST_F(Culling, HPCullerDrawsLargestFirstAndCullsWhatIsHidden) {
     viewport->SetCuller(nullptr);
 }
 
+// The occlusion-query culler behind a wall: the wall, the largest, is drawn first; what it hides
+// is culled and its list never called; the picture is the unculled one; no frame waits on a flush
+// a segment.
+TEST_F(Culling, OcclusionQueryCullerSkipsWhatAWallHides) {
+    ddzMainViewport* viewport = mainViewport(ddzOcclusionQueryCuller, true, 1);  // a bar of 1: every segment tested
+    ASSERT_NE(viewport->Culler(), nullptr);
+    viewport->SetBackFaceCulling(true);
+    std::vector<Segment*> hidden;
+    for (int i = 0; i < 9; ++i) hidden.push_back(triangle(viewport, i, 0x00FF00, 4.0f + 6 * i, 4.0f + 6 * i, -5, 5));
+    Segment* wall = triangle(viewport, 9, 0x808080, -10, -10, 5, 150);
+    Segment* front = triangle(viewport, 10, 0xFF0000, 30, 30, 8, 6);
+    called.clear();
+    flushes = 0;
+    ASSERT_EQ(viewport->Render(), 0);
+    const int culledFlushes = flushes;
+    const auto* culler = static_cast<ddzCullerOcclusionQuery*>(viewport->Culler());
+    EXPECT_EQ(culler->QueriesSent(), 11);
+    for (Segment* s : hidden) {
+        EXPECT_TRUE(culled(s));
+        EXPECT_EQ(calls(s), 0);
+    }
+    EXPECT_FALSE(culled(wall));
+    EXPECT_FALSE(culled(front));
+    EXPECT_EQ(called.front(), wall->SegmentList());  // the largest first
+    EXPECT_EQ(calls(front), 1);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    const std::vector<uint32_t> culledPicture = pixels();
+
+    // Culled-only frames test the nine again, after the seeded wall.
+    called.clear();
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_EQ(culler->Seed(), dvi_eSEED_SCENE);
+    EXPECT_EQ(culler->QueriesSent(), 9);
+    for (Segment* s : hidden) EXPECT_EQ(calls(s), 0);
+    EXPECT_TRUE(pixels() == culledPicture);
+
+    viewport->SetCuller(nullptr);
+    flushes = 0;
+    ASSERT_EQ(viewport->Render(), 0);
+    EXPECT_TRUE(pixels() == culledPicture);
+    EXPECT_LE(culledFlushes, flushes);
+}
+
 // Every culler type a viewport can make; the box-table cullers keep what they were given and
 // leave the picture whole.
 TEST_F(Culling, EveryCullerTypeDrawsAWholePicture) {
@@ -335,7 +385,8 @@ TEST_F(Culling, EveryCullerTypeDrawsAWholePicture) {
     triangle(viewport, 1, 0x00FF00, 36, 36, 0, 20);
     ASSERT_EQ(viewport->Render(), 0);
     const std::vector<uint32_t> whole = pixels();
-    for (int type : {ddzViewFrustumCuller, ddzMultipleHPCuller, ddzSGIWindowsCuller, ddzSGIUnixCuller, ddzIBMCuller}) {
+    for (int type : {ddzViewFrustumCuller, ddzMultipleHPCuller, ddzSGIWindowsCuller, ddzSGIUnixCuller, ddzIBMCuller,
+                     ddzOcclusionQueryCuller}) {
         SCOPED_TRACE(type);
         ASSERT_EQ(viewport->InstantiateCuller(type, 0), 0);
         viewport->SetSegmentTransformChanged();
@@ -390,6 +441,13 @@ TEST_F(Culling, TheCullerIsChosenByEnvironmentAndExtensions) {
         {"2", nullptr, false, ddzViewFrustumCuller, 0, -1, "\tCulling forced to GL_HP_occlusion_test (if available)\n"},
         {"2", nullptr, true, ddzSingleHPCuller, 1, 7, "HP single test"},
     };
+    struct QueryCase {
+        const char* enable;
+        bool hp;
+        int type;
+    } queryCases[] = {{nullptr, false, ddzOcclusionQueryCuller}, {"2", false, ddzOcclusionQueryCuller},
+                      {nullptr, true, ddzSingleHPCuller},        {"1", false, ddzViewFrustumCuller},
+                      {"0", false, ddzNoCuller}};
     ddzSettings().infoLevel = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.enable ? c.enable : "-") + (c.hp ? " with HP" : ""));
@@ -405,6 +463,25 @@ TEST_F(Culling, TheCullerIsChosenByEnvironmentAndExtensions) {
         EXPECT_EQ(ddzCullerConfig().complexityBar, c.complexityBar);
         EXPECT_NE(out.find(c.printed), std::string::npos) << out;
     }
+    // With KOVA_VCT_OCCLUSION_QUERY, occlusion queries where the HP extension is absent.
+    unsetenv("KOVA_VCT_COMPLEXITY_BAR");
+    setenv("KOVA_VCT_OCCLUSION_QUERY", "1", 1);
+    for (const QueryCase& c : queryCases) {
+        SCOPED_TRACE(std::string("queries, ") + (c.enable ? c.enable : "-") + (c.hp ? " with HP" : ""));
+        c.enable ? setenv("KOVA_VCT_ENABLE", c.enable, 1) : unsetenv("KOVA_VCT_ENABLE");
+        extraExtension = c.hp;
+        testing::internal::CaptureStdout();
+        dvisiDetermineCuller();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ddzCullerConfig().cullerType, c.type);
+        EXPECT_EQ(ddzCullerConfig().sortState, c.type == ddzOcclusionQueryCuller || c.type == ddzSingleHPCuller ? 1 : 0);
+        if (c.type == ddzOcclusionQueryCuller) {
+            EXPECT_NE(out.find("dvisiDetermineCuller - culler set to occlusion query test\n\twith sort state of 1\n"),
+                      std::string::npos);
+        }
+    }
+    unsetenv("KOVA_VCT_OCCLUSION_QUERY");
+    extraExtension = false;
     // The detection line is printed whatever the log level; the rest only with one.
     ddzSettings().infoLevel = 0;
     setenv("KOVA_VCT_ENABLE", "0", 1);
