@@ -25,6 +25,12 @@ int ddzCullerOcclusionQuery::TestVisibility(ddzPhysicalDeviceSegment* s) {
     bool culled = false;
     int status = ddzOk;
     if (DecidedWithoutTest(s, &culled, &status, kTest)) return status != ddzOk ? status : Decide(s, culled, kTest);
+    // A box outside the view volume could not pass a query: culled without one.
+    if (current_ == ddzBoxPartlyInside) {
+        const int result = TestSegmentBox(s);
+        if (result < 0) return ddzReports::userAbort(kTest, __LINE__);
+        if (result == ddzBoxOutside) return Decide(s, true, kTest);
+    }
     if (!queries_.Available()) {  // the implementation lost them: nothing is culled
         if ((status = DrawNow(s, kTest)) != ddzOk) return status;
         return Decide(s, false, kTest);

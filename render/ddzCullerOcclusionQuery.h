@@ -1,7 +1,7 @@
 // The occlusion culler of GL_ARB_occlusion_query: as the HP culler, segments are
 // taken largest first and drawn when their box shows past what is already drawn,
-// but the boxes go to the implementation in batches (1, 2, 4 ... 64 a frame) and
-// their answers are read together, so a frame does not wait once a segment.
+// but the boxes go to the implementation in batches (1, 2, 4 ... 512 a frame) and
+// their answers are read together, so a frame waits once a batch, not once a segment.
 #pragma once
 
 #include "ddzCullerSingleHP.h"
@@ -13,7 +13,8 @@ public:
     ddzCullerOcclusionQuery(int x, int y, int width, int height, int option, ddzMainViewport* viewport);
 
     int Start(ddzBoundingVolume* volume, int scope, int* seed) override;
-    //! Decides at once what needs no test; the others wait in the batch.
+    //! Decides at once what needs no query (a box outside the view volume is culled); the
+    //! others wait in the batch.
     int TestVisibility(ddzPhysicalDeviceSegment* segment) override;
     //! Decides the last batch, then the invalidation bits.
     int End(int* mask) override;

@@ -21,7 +21,7 @@ public:
     //! Whether any sample of query i passed (waits for its answer).
     bool AnyPassed(int i);
 
-    static constexpr int kQueries = 64;
+    static constexpr int kQueries = 512;
 
 private:
     using GenDelete = void (*)(int, unsigned*);

@@ -345,12 +345,15 @@ TEST_F(Culling, OcclusionQueryCullerSkipsWhatAWallHides) {
     for (int i = 0; i < 9; ++i) hidden.push_back(triangle(viewport, i, 0x00FF00, 4.0f + 6 * i, 4.0f + 6 * i, -5, 5));
     Segment* wall = triangle(viewport, 9, 0x808080, -10, -10, 5, 150);
     Segment* front = triangle(viewport, 10, 0xFF0000, 30, 30, 8, 6);
+    Segment* away = triangle(viewport, 11, 0xFF0000, 200, 30, 8, 6);  // out of view: culled without a query
     called.clear();
     flushes = 0;
     ASSERT_EQ(viewport->Render(), 0);
     const int culledFlushes = flushes;
     const auto* culler = static_cast<ddzCullerOcclusionQuery*>(viewport->Culler());
     EXPECT_EQ(culler->QueriesSent(), 11);
+    EXPECT_TRUE(culled(away));
+    EXPECT_EQ(calls(away), 0);
     for (Segment* s : hidden) {
         EXPECT_TRUE(culled(s));
         EXPECT_EQ(calls(s), 0);
@@ -366,7 +369,7 @@ TEST_F(Culling, OcclusionQueryCullerSkipsWhatAWallHides) {
     called.clear();
     ASSERT_EQ(viewport->Render(), 0);
     EXPECT_EQ(culler->Seed(), dvi_eSEED_SCENE);
-    EXPECT_EQ(culler->QueriesSent(), 9);
+    EXPECT_EQ(culler->QueriesSent(), 9);  // the tenth culled one is out of view
     for (Segment* s : hidden) EXPECT_EQ(calls(s), 0);
     EXPECT_TRUE(pixels() == culledPicture);
 
