@@ -22,8 +22,15 @@ ddzLightTable& ddzLights() {
 void ddzLightTable::Reset(int lightSet) {
     if (lightSet < 0 || lightSet >= kSets) return;
     for (Record& r : records_[lightSet]) r = Record{};
-    lightKinds_ = 0;
-    light0Specular_ = true;
+    lightKinds_[lightSet] = 0;
+    light0Specular_[lightSet] = true;
+}
+
+void ddzLightTable::Finish(int lightSet) {
+    if (!validSet(lightSet)) return;
+    for (int i = 0; i < kLights; ++i) {
+        if (records_[lightSet][i].code <= 0) glDisable(static_cast<GLenum>(GL_LIGHT0 + i));
+    }
 }
 
 int ddzLightTable::Define(int index, int lightSet, ddzLightDefinition& light) {
@@ -35,14 +42,15 @@ int ddzLightTable::Define(int index, int lightSet, ddzLightDefinition& light) {
     Record r;
     std::copy(light.target, light.target + 3, r.target);
 
+    int& kinds = lightKinds_[lightSet];
     if (light.category == 1) {
-        if (light.colour[0] > 0.0f) lightKinds_ |= 1;
+        if (light.colour[0] > 0.0f) kinds |= 1;
     } else {
-        lightKinds_ |= light.category == 2 ? 2 : light.category == 3 ? 4 : 8;
+        kinds |= light.category == 2 ? 2 : light.category == 3 ? 4 : 8;
     }
     if (index == 0) {
-        light0Specular_ = light.colour[0] != 0.0f;
-        const float s = light0Specular_ ? 1.0f : 0.0f;
+        light0Specular_[lightSet] = light.colour[0] != 0.0f;
+        const float s = light0Specular_[lightSet] ? 1.0f : 0.0f;
         std::fill(r.specular, r.specular + 3, s);
     }
     std::copy(light.colour, light.colour + 4, r.diffuse);

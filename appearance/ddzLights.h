@@ -24,7 +24,7 @@ public:
     static constexpr int kSets = 5;
     static constexpr int kLights = 8;
 
-    //! Marks the set's eight lights undefined, clears the summary, light 0's specular on.
+    //! Marks the set's eight lights undefined, clears its summary, light 0's specular on.
     void Reset(int lightSet);
     //! Defines light index of the set in eye coordinates; the position is written back.
     int Define(int index, int lightSet, ddzLightDefinition& light);
@@ -34,8 +34,14 @@ public:
     //! in eye coordinates; any other light turns with the view, through the view rotation of the
     //! frame's projection (its position is about the origin).
     void PlaceLight(int lightSet, int light) override;
-    //! The summary of defined light categories (1, 2, 4, 8).
-    int LightKinds() const { return lightKinds_; }
+    //! The definitions of a set are complete: the OpenGL lights it leaves undefined are switched
+    //! off, so that nothing drawn before the next frame is lit by a light the set no longer has
+    //! (every frame places its viewport's set whole, through the renderer).
+    void Finish(int lightSet);
+    //! The summary of the set's light categories (1, 2, 4, 8); 0 for no set.
+    int LightKinds(int lightSet) const { return validSet(lightSet) ? lightKinds_[lightSet] : 0; }
+    //! Whether light 0 of the set has its own specular term (its colour's red is not zero).
+    bool Light0Specular(int lightSet) const { return validSet(lightSet) && light0Specular_[lightSet]; }
 
 private:
     struct Record {
@@ -50,14 +56,14 @@ private:
         float attenuation[3] = {1, 0, 0};
     };
     static void apply(int index, const Record& r);
-    static bool valid(int lightSet, int light) {
-        return lightSet >= 0 && lightSet < kSets && light >= 0 && light < kLights;
-    }
+    static bool validSet(int lightSet) { return lightSet >= 0 && lightSet < kSets; }
+    static bool valid(int lightSet, int light) { return validSet(lightSet) && light >= 0 && light < kLights; }
 
     Record records_[kSets][kLights];
     float setScale_[kSets] = {1, 1, 1, 1, 1};
-    int lightKinds_ = 0;
-    bool light0Specular_ = true;
+    // Per set, as each set's records are: a viewport's summary does not mix with another's.
+    int lightKinds_[kSets] = {};
+    bool light0Specular_[kSets] = {true, true, true, true, true};
 };
 
 //! The process's light sets.

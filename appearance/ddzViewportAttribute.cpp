@@ -1,20 +1,13 @@
 #include "ddzViewportAttribute.h"
 
+#include "ddzMaterials.h"
+#include "ddzTransparency.h"
 #include "dvisi.h"
-
-namespace {
-
-bool transparencySwitch = false;
-
-}  // namespace
-
-bool ddzTransparencySwitch() { return transparencySwitch; }
-void ddzSetTransparencySwitch(bool on) { transparencySwitch = on; }
 
 // Code 6's value record is the control word and five further fields (cap and interference
 // colour indices, clip mode, clip motion, show axes); its extra record, when given, the
-// origin and the points A and B. The texture and phong switches (8, 9) ask for the redraw
-// their subsystem will need.
+// origin and the points A and B. The texture and phong switches (8, 9) are those of the
+// primitive class numbered as the viewport; the lists they rebuild belong to the textures.
 void ddzSetViewportAttribute(int code, int viewport, const int32_t* value, const float* extra, int32_t* result) {
     const bool on = *value != 0;
     *result = 1;
@@ -41,7 +34,13 @@ void ddzSetViewportAttribute(int code, int viewport, const int32_t* value, const
             break;
         }
         case 7:
-            transparencySwitch = on;
+            ddzSetTransparencySwitch(on);
+            break;
+        case 8:
+            ddzSetClassTexture(viewport, on);
+            break;
+        case 9:
+            ddzSetClassPhong(viewport, on);
             break;
         default:
             break;

@@ -4,6 +4,8 @@
 #include "ddzAttributeState.h"
 #include "ddzDLMemory.h"
 #include "ddzDeviceSettings.h"
+#include "ddzMaterials.h"
+#include "ddzTransparency.h"
 #include "ddzPackedColour.h"
 #include "ddzPrimitiveStatistics.h"
 #include "ddzVertexArrays.h"
@@ -48,15 +50,6 @@ void setLighting(bool on) {
     s.lightingOn = on;
 }
 
-void colourOf(const ddzAreaPrimitiveRequest& r, float* rgb) {
-    if (r.colourIsIndex) {
-        int32_t index = r.colour;
-        tumcol(&index, rgb);
-    } else {
-        ddzUnpackColour(r.colour, rgb);
-    }
-}
-
 }  // namespace
 
 ddzAreaState& ddzAreaStateOf() {
@@ -95,8 +88,9 @@ int ddzAreaPrimitiveUtility::PrepareAreaPrimitive(const ddzAreaPrimitiveRequest&
             ddzDLCountState(ddzDLState::ColourMaterial);
             s.colourMaterialOn = 1;
         }
-        s.materialKnown = false;  // colour material rewrites it
-        return SetAreaTexture();
+        ddzForgetMaterialColour();  // colour material rewrites it
+        ddzSendPendingMaterial();
+        return SetAreaTexture(r.transparency);
     }
     if (s.colourMaterialOn != 0) {
         va_Dump(true);
@@ -104,28 +98,15 @@ int ddzAreaPrimitiveUtility::PrepareAreaPrimitive(const ddzAreaPrimitiveRequest&
         ddzDLCountState(ddzDLState::EnableDisable);
         s.colourMaterialOn = 0;
     }
-    if (!r.unlit) {
-        float diffuse[4] = {0, 0, 0, 1};
-        colourOf(r, diffuse);
-        const bool same = s.materialKnown && s.materialAmbientFactor == r.ambientFactor &&
-                          std::equal(diffuse, diffuse + 3, s.materialDiffuse);
-        if (!same) {
-            va_Dump(true);
-            const float ambient[4] = {diffuse[0] * r.ambientFactor, diffuse[1] * r.ambientFactor,
-                                      diffuse[2] * r.ambientFactor, 1.0f};
-            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-            ddzDLCountState(ddzDLState::Material, 2);
-            s.materialKnown = true;
-            std::copy(diffuse, diffuse + 3, s.materialDiffuse);
-            s.materialAmbientFactor = r.ambientFactor;
-        }
-    }
-    return SetAreaTexture();
+    if (!r.unlit) ddzSetMaterialColour(r.colour, r.ambientFactor, r.colourIsIndex);
+    return SetAreaTexture(r.transparency);
 }
 
-// Textures and transparency apply through the current viewport's texture state once it exists.
-int ddzAreaPrimitiveUtility::SetAreaTexture() { return ddzOk; }
+// Textures apply through the current viewport's texture state once it exists; transparency is a stipple.
+int ddzAreaPrimitiveUtility::SetAreaTexture(int transparency) {
+    ddzSetTransparency(transparency);
+    return ddzOk;
+}
 
 int ddzAreaPrimitiveUtility::EndAreaPrimitive(const ddzAreaPrimitiveRequest& r, int attributeBits) {
     dviISegmentManager* segments = dvisiSegmentManager();

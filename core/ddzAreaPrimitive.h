@@ -30,14 +30,15 @@ public:
     virtual int PrepareAreaPrimitive(const ddzAreaPrimitiveRequest& request) = 0;
     //! Adds the vertices to the open segment's bounding volume, attribute bits as the mask.
     virtual int EndAreaPrimitive(const ddzAreaPrimitiveRequest& request, int attributeBits) = 0;
-    virtual int SetAreaTexture() = 0;
+    //! The area's texture, then its transparency (percent) as a stipple.
+    virtual int SetAreaTexture(int transparency) = 0;
 };
 
 class ddzAreaPrimitiveUtility : public ddzIAreaPrimitiveUtility {
 public:
     int PrepareAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
     int EndAreaPrimitive(const ddzAreaPrimitiveRequest& request, int attributeBits) override;
-    int SetAreaTexture() override;
+    int SetAreaTexture(int transparency) override;
 };
 
 struct ddzVertexDispatch;
@@ -115,9 +116,6 @@ struct ddzAreaState {
     int currentShade = -1;
     int32_t currentColourIndex = -1;
     int colourMaterialOn = -1;
-    bool materialKnown = false;
-    float materialDiffuse[3] = {};
-    float materialAmbientFactor = 0.0f;
     // The current viewport was told it may not switch display type (once a segment and context is enough).
     bool switchableCleared = false;
     // The open segment is marked as holding area data.

@@ -2,6 +2,12 @@
 
 #include "dderr.h"
 #include "ddzReports.h"
+#include "ddzCullerBoxTables.h"
+#include "ddzCullerOcclusionQuery.h"
+#include "ddzCullerPassive.h"
+#include "ddzCullerSingleHP.h"
+#include "ddzCullerViewFrustum.h"
+#include "ddzMaterials.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviIRenderer.h"
 #include "dviTypes.h"
@@ -70,9 +76,13 @@ ddzMainViewport::ddzMainViewport(int id, const ddzViewportGeometry& geometry, dv
       defaultCapSize_(options.defaultCapSize) {
     InstantiateCuller(options.cullerType, options.cullerOption);
     ddzPipeline().fillColourOwner = -1;
+    // The primitive class numbered as the viewport starts untextured.
+    ddzSetClassTexture(id, false);
+    ddzSetClassPhong(id, false);
 }
 
 ddzMainViewport::~ddzMainViewport() {
+    destroyCuller();
     for (ddzTraversalArray* a : arrays_) a->Release(area_);
     // Preprocess segments are on the temporal list too: the base class orphans them.
     preprocessHead_ = preprocessTail_ = nullptr;
@@ -451,7 +461,69 @@ int ddzMainViewport::SetCullerDiagnostic(int flags) {
     return ddzOk;
 }
 
-int ddzMainViewport::InstantiateCuller(int, int) { return ddzOk; }
+namespace {
+
+template <typename Culler, typename... Extra>
+dviICuller* makeCuller(masVariable& area, const ddzViewportGeometry& g, int option, ddzMainViewport* viewport,
+                       const char* failure, Extra... extra) {
+    void* memory = area.AllocateMemory(sizeof(Culler));
+    if (!memory) {
+        dderrOutOfMemory("ddzMainViewport::InstantiateCuller", __LINE__, failure);
+        return nullptr;
+    }
+    return new (memory) Culler(g.x, g.y, g.width, g.height, option, viewport, extra...);
+}
+
+}  // namespace
+
+int ddzMainViewport::InstantiateCuller(int type, int option) {
+    destroyCuller();
+    const ddzViewportGeometry& g = geometry_;
+    dviICuller* made = nullptr;
+    switch (type) {
+        case ddzViewFrustumCuller:
+            made = makeCuller<ddzCullerViewFrustum>(area_, g, option, this, "Error creating ddzCullerViewFrustum");
+            break;
+        case ddzSingleHPCuller:
+            made = makeCuller<ddzCullerSingleHP>(area_, g, option, this, "Error creating ddzCullerSingleHP");
+            break;
+        case ddzMultipleHPCuller:
+            made = makeCuller<ddzCullerMultipleHP>(area_, g, option, this, "Error creating ddzCullerMultipleHP");
+            break;
+        case ddzSGIWindowsCuller:
+            made = makeCuller<ddzCullerSGIWindows>(area_, g, option, this, "Error creating ddzCullerSGIWindows");
+            break;
+        case ddzSGIUnixCuller:
+            made = makeCuller<ddzCullerSGIUnix>(area_, g, option, this, "Error creating ddzCullerSGIUnix");
+            break;
+        case ddzIBMCuller:
+            made = makeCuller<ddzCullerIBM>(area_, g, option, this, "Error creating ddzCullerIBM");
+            break;
+        case ddzOcclusionQueryCuller:
+            made = makeCuller<ddzCullerOcclusionQuery>(area_, g, option, this, "Error creating ddzCullerOcclusionQuery");
+            break;
+        default:
+            return ddzOk;  // no culler
+    }
+    if (!made) return ddzOutOfMemory;
+    culler_ = made;
+    ownsCuller_ = true;
+    return ddzOk;
+}
+
+void ddzMainViewport::destroyCuller() {
+    if (culler_ && ownsCuller_) {
+        culler_->~dviICuller();
+        area_.DeleteMemory(culler_);
+    }
+    culler_ = nullptr;
+    ownsCuller_ = false;
+}
+
+void ddzMainViewport::SetCuller(dviICuller* culler) {
+    destroyCuller();
+    culler_ = culler;
+}
 
 int ddzMainViewport::ReconstructPreprocessSegments(bool withoutCCI) {
     int status = ddzOk;

@@ -77,8 +77,14 @@ public:
     int Render3DAreaArrays();
     int RenderMainViewportDecorations();
     int AreaArrayMask() const { return areaArrayMask_; }
-    //! The visibility culler the frame drives (not owned; null: every area array is drawn).
-    void SetCuller(dviICuller* culler) { culler_ = culler; }
+    //! A visibility culler of the caller's for the frame to drive instead of the viewport's own
+    //! (not owned; null: none, every area array is drawn).
+    void SetCuller(dviICuller* culler);
+    dviICuller* Culler() const { return culler_; }
+    //! Draws one preprocess segment into the frame being drawn, under the pipeline of the array it
+    //! belongs to, without flushing (a culler draws what it found visible as it tests); the pipeline
+    //! is prepared again only when the display type changes. 2 for a segment with no area array.
+    int DrawSegmentInFrame(ddzPhysicalDeviceSegment* segment);
     //! The cull scope of this frame, spending the frame's change flags.
     int CullScope();
     int CullAreaList();
@@ -90,7 +96,8 @@ public:
     int DetachSegmentPreprocess(ddzPhysicalDeviceSegment* segment);
     int AddDisplayListToArrays(ddzPhysicalDeviceSegment* segment);
     int GenerateTraversalArrays();
-    //! Culling arrives with the cullers: every type leaves no culler for now.
+    //! Makes the culler of the type (ddzCullerType: 0 none, 1..7) in the viewport's memory area,
+    //! with the viewport's pixel rectangle and option (its complexity bar). 1 when memory ran out.
     int InstantiateCuller(int type, int option);
     //! Compiles every preprocess segment's list again for the current display type.
     int ReconstructPreprocessSegments(bool withoutCCI);
@@ -120,6 +127,7 @@ private:
     int preparePipeline(int type, bool burnThrough, const char* operation);
     int compileDisplayControlLists(int type);
     void drawTriad(const float* colour, const float* background);
+    void destroyCuller();
 
     ddzPhysicalDeviceSegment* preprocessHead_ = nullptr;
     ddzPhysicalDeviceSegment* preprocessTail_ = nullptr;
@@ -130,6 +138,8 @@ private:
     bool volumeValid_ = true;
     int areaArrayMask_ = 0;
     dviICuller* culler_ = nullptr;
+    bool ownsCuller_ = false;
+    int framePipeline_ = 0;  // the display type DrawSegmentInFrame prepared last in this frame
     bool sortBySize_;
     bool needsSort_ = false;  // attached since the last sort
     int decorationFlags_;

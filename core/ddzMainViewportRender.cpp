@@ -301,9 +301,12 @@ int ddzMainViewport::CullAreaList() {
     constexpr const char* kOperation = "ddzMainViewport::CullAreaList";
     const int scope = CullScope();
     if (scope == dvi_ePROCESS_NONE) return ddzOk;
+    if (needsSort_) sortPreprocessList();  // an occlusion culler takes the largest segments first
     int seed = dvi_eDO_NOTHING;
+    framePipeline_ = 0;
     if (culler_->Start(&volume_, scope, &seed) != ddzOk) return userAbort(kOperation, __LINE__);
     if (seed == dvi_eSEED_SCENE && SeedScene() != ddzOk) return userAbort(kOperation, __LINE__);
+    framePipeline_ = 0;  // the seeding prepared pipelines of its own
     for (Segment* s = preprocessHead_; s; s = s->noPreprocessNext) {
         if (!(s->Flags() & Segment::kVisible)) continue;
         int status = ddzOk;
@@ -317,6 +320,19 @@ int ddzMainViewport::CullAreaList() {
     if (mask & dviRegenerateHiddenLine) hiddenLine_.valid = false;
     if (mask & dviRegenerateShaded) shaded_.valid = false;
     if (mask & dviRegenerateHiddenOver) hiddenOver_.valid = false;
+    return ddzOk;
+}
+
+int ddzMainViewport::DrawSegmentInFrame(Segment* s) {
+    constexpr const char* kOperation = "ddzMainViewport::DrawSegmentInFrame";
+    if (!s) return report(kOperation, __LINE__, "Invalid segment pointer");
+    const int type = isMixed(displayType_) ? s->MixedType() : displayType_;
+    if (type < HiddenLine || type > HiddenOver) return report(kOperation, __LINE__, "Invalid display type");
+    if (type != framePipeline_) {
+        if (preparePipeline(type, false, kOperation) != ddzOk) return userAbort(kOperation, __LINE__);
+        framePipeline_ = type;
+    }
+    if (const uint32_t name = s->SegmentList()) glCallList(name);
     return ddzOk;
 }
 

@@ -3,7 +3,10 @@
 
 #include "dderr.h"
 #include "ddzDeviceSettings.h"
+#include "ddzCullerConfiguration.h"
 #include "ddzLights.h"
+#include "ddzviscntrl.h"
+#include "ddzMaterials.h"
 #include "ddzRendererOGL.h"
 #include "ddzAreaPrimitive.h"
 #include "ddzBufferManager.h"
@@ -84,6 +87,11 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating OGL renderer");
         return ddzOutOfMemory;
     }
+    if (dvisiDetermineCuller() != ddzOk) {
+        dderrorSet(kInitialize, 1, ddzUserAbort, nullptr, __LINE__, "User Abort Detected");
+        return ddzUserAbort;
+    }
+    ddzviscntrl(ddzVisInitialise, nullptr, nullptr);
     core.viewports = createIn<dviViewportManager>(*core.area);
     if (!core.viewports) {
         dderrOutOfMemory(kInitialize, __LINE__, "Error creating viewport manager");
@@ -96,6 +104,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
         return ddzOutOfMemory;
     }
     for (int set = 0; set < ddzLightTable::kSets; ++set) ddzLights().Reset(set);  // a new device has no lights yet
+    ddzResetMaterials();
     va_QueryInit();
     const bool vertexArrays = va_State().enabled;
     const int lineStripMinimum = ddzSettings().lineStripMinimum;

@@ -13,6 +13,7 @@
 #include "dvisiGenerators.h"
 #include "ddzMarkers.h"
 #include "ddzText.h"
+#include "ddzTransparency.h"
 #include "ddzSegmentManager.h"
 #include "dviIPrimitiveBuffer.h"
 
@@ -149,12 +150,15 @@ int dvisisetpartstate(const int32_t* state) {
     return ddzOk;
 }
 
+// A fully transparent area is not drawn while transparency is on.
 int dvisi3dpolygon(const dvisiAreaCommand& c) {
+    if (ddzFullyTransparent(c.transparency)) return ddzOk;
     ddzIAreaPrimitive* generator = ddzSettings().triStripUse ? dvisiTriStripGenerator() : dvisiTriangleGenerator();
     return markArea("dvisi3dpolygon", __LINE__, "Error adding 3D Triangle", dvisiAdd3DAreaPrimitive(c, generator));
 }
 
 int dvisi3dtristrip(const dvisiAreaCommand& c) {
+    if (ddzFullyTransparent(c.transparency)) return ddzOk;
     return markArea("dvisi3dtristrip", __LINE__, "Error adding 3D Tristrip",
                     dvisiAdd3DAreaPrimitive(c, dvisiTriStripGenerator()));
 }

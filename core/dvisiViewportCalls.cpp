@@ -1,5 +1,6 @@
 // The viewport calls of the visualization API: creation (cleared to the
 // background in front and back), deletion, display type, background, rendering.
+#include "ddzCullerConfiguration.h"
 #include "dvisi.h"
 
 #include "dderr.h"
@@ -113,6 +114,10 @@ int dvisiCreate3DViewport(int id, int x, int y, int width, int height, float red
     options.decorationFlags = decorationFlags;
     options.defaultCapSize = defaultCapSize;
     options.syncHighlight = ddzDViewSyncOn();  // made during sync mode: its triad says so
+    const ddzCullerConfiguration& culling = ddzCullerConfig();
+    options.cullerType = culling.cullerType;
+    options.sortBySize = culling.sortState == 1;
+    options.cullerOption = culling.complexityBar;
     return createRegular("dvisiCreate3DViewport", id, g, displayType, hiddenOverColour, switchable,
                          [&](dviViewportManager* m, dviIViewport** v) { return m->Create3DViewport(id, g, dvisiRenderer(), options, v); });
 }

@@ -80,7 +80,7 @@ bool ddzDViewIs3D(int id) {
 void ddzDViewRender(int id, const char* function, int line, const char* message) {
     ddzDViewGesture& g = ddzDView();
     ddzMarkVisibilityUpdate(id);
-    ddzviscntrl(kVisibilityRerun, id);
+    ddzviscntrl(ddzVisRerun, id);
     g.dynamicRender = true;
     g.renderState[id] = 1;
     if (const int status = dvisiRenderViewport(id); status != ddzOk) dderrorSet(function, 1, status, nullptr, line, message);

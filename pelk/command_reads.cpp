@@ -28,7 +28,7 @@ enum class Rule : uint8_t {
     Areas,             // 8/2: ints[0] vertices, ints[1] the options of the further arrays
     Strips,            // 8/9: ints[0] = 2 selects a strip; then as 8/2 one word on
     SegmentDeletion,   // 5/3: ints[0] = -1 deletes all, ints[1] saying why
-    Material,          // 9/2: read for a current viewport 1..4 (grdd_c.current_viewport)
+    Material,          // 9/2: ints[0..4], reals[0..4] for a current viewport 1..4 (grdd_c.current_viewport)
     ViewportSwitches,  // 9/4: ints[2]'s bits select the switches and their words
     FrameList,         // 12/4: ints[0] frames, their numbers from ints[1], durations in reals
 };
@@ -79,6 +79,7 @@ constexpr Row kRows[] = {
     // Material and the rendering switches.
     {9, 2, 0, 0, Rule::Material},
     {9, 4, 1, 0, Rule::ViewportSwitches},
+    {9, 8, 2, 0},  // ints[1] answers when ints[0] and ints[1] are 1
 
     // 3D viewports and views: code 3 reads ints[0..3] and ints[6..10], reals[0..17].
     {10, 1, 2, 4},  {10, 2, 2, 0},  {10, 3, 11, 18}, {10, 4, 4, 16},
@@ -174,7 +175,7 @@ void applyRule(Rule rule, const int32_t* ints, CommandExtent& e) {
             if (word(ints, 0) == -1) e.ints = 2;
             return;
         case Rule::Material:
-            if (grdd_c.current_viewport >= 1 && grdd_c.current_viewport <= 4) e.ints = 2, e.reals = 3;
+            if (grdd_c.current_viewport >= 1 && grdd_c.current_viewport <= 4) e.ints = 5, e.reals = 5;
             return;
         case Rule::ViewportSwitches: {
             const int32_t v = word(ints, 0);

@@ -3,8 +3,6 @@
 #include "dviIViewport.h"
 #include "dvisi.h"
 
-int ddzviscntrl(int, int) { return 0; }
-
 // The transform-changed mark is the one a frame's cull scope already reads as "test everything
 // again" without touching the traversal arrays: a moved view needs exactly that.
 void ddzMarkVisibilityUpdate(int viewport) {

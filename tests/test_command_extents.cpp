@@ -341,7 +341,7 @@ const std::vector<ExtentCase> kCases = {
 
     // Class 9: lights and the rendering switches (the bits of ints[2] select them).
     {"lights defined", k3D, {9, 1}},
-    {"material", k3D, {9, 2, {1, 0}, {0.0f, 0.0f, 0.3f}}, Extent{2, 3}},
+    {"material", k3D, {9, 2, {1, 0, 0, 0, 0xFFFFFF}, {0.5f, 200.0f, 1.0f, 0.0f, 0.3f}}, Extent{5, 5}},
     {"material, no current viewport", k3D, {9, 2, {1, 0}, {0.0f, 0.0f, 0.3f}}, Extent{0, 0},
      {.currentViewport = 0, .reports = true}},
     {"switches, none", k3D, {9, 4, {1, 0, 0}}, Extent{3, 0}},
@@ -352,6 +352,8 @@ const std::vector<ExtentCase> kCases = {
     {"switches, clipping controls", k3D,
      {9, 4, {1, 0, 1 << 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF0000, 0x00FF00, 1, 0, 1}, points(10, 1)}, Extent{17, 10}},
     {"switches, texture and phong", k3D, {9, 4, {1, 0, (1 << 11) | (1 << 12)}}, Extent{3, 0}},
+    {"stereo", k3D, {9, 8, {1, 1}}, Extent{2, 0}},
+    {"stereo, not asked", k3D, {9, 8, {0, 0}}, Extent{2, 0}},
     {"switches, every one", k3D, {9, 4, {1, 0, 0x1FFE, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0xFF0000, 0x00FF00, 1, 0, 1}, points(10, 1)},
      Extent{17, 10}},
     {"switches, no such viewport", k3D, {9, 4, {7}}, Extent{1, 0}, kReports},

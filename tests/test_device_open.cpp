@@ -1,17 +1,23 @@
 // Opening and closing the device on the X display: the windows, the context,
 // the settings read from the environment, the traces, and repeated cycles.
 #include "GraphicsWindowState.h"
+#include "ddzConfigurationFiles.h"
 #include "ddzDeviceSettings.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
 #include "ddzGraphicsWindows.h"
 #include "ddzPrimitiveStatistics.h"
+#include "ddzReservedLists.h"
+#include "dviDisplayListManager.h"
+#include "dvisi.h"
 #include "pelk_test.h"
 #include "support/TestWindows.h"
 #include "winsys_x11.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -312,6 +318,54 @@ TEST(TriStripSwitchesTrace, AlwaysSwitchEndsWithoutTheSummary) {
               "\t\tinstead of triangles.\n");
     ddzSettings().infoLevel = 0;
     unsetenv("KOVA_TRI_STRIP_ALWAYS");
+}
+
+}  // namespace
+
+namespace {
+
+// The configuration files read at the open size the reserved lists (one a catalogue record,
+// "None" included) and set the workstation's capability bits from what they gave.
+TEST_F(DeviceOpen, ConfigurationFilesSizeTheReservedListsAndTheCapabilities) {
+    char pattern[] = "/tmp/vistrel-open-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    auto write = [&](const char* name, const char* text) {
+        std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    write("lighting.cfg", "phong1.rgb x\nphong2.rgb x\n");
+    write("textures.cfg", "7 a decal wood.rgb 0\n");
+    setenv("KOVA_TEXTURES", dir.c_str(), 1);
+    ddzForgetConfigurationFiles();
+    ddzOpenDevice();
+    ASSERT_NE(wsdcpt_c.ws_window, -1);
+    ddzDescribeWorkstation();  // entry slot 12, after the open
+    EXPECT_EQ(static_cast<dviDisplayListManager*>(dvisiDisplayListManager())->ReservedCount(), 5363u);
+    EXPECT_EQ(ddzReserved().surfaceTextures - ddzReserved().phongTextures, 3u);
+    EXPECT_TRUE(wsdcpt_c.ws_capability_bits & (1 << 12));
+    EXPECT_TRUE(wsdcpt_c.ws_feature_bits & (1 << 2));
+    ddzCloseDevice();
+
+    // Files that exist but give nothing count as none.
+    write("lighting.cfg", "lonely\n");
+    write("textures.cfg", "not a texture line\n");
+    ddzForgetConfigurationFiles();
+    testing::internal::CaptureStdout();
+    ddzOpenDevice();
+    ddzDescribeWorkstation();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(static_cast<dviDisplayListManager*>(dvisiDisplayListManager())->ReservedCount(), 5360u);
+    EXPECT_FALSE(wsdcpt_c.ws_capability_bits & (1 << 12));
+    EXPECT_FALSE(wsdcpt_c.ws_feature_bits & (1 << 2));
+    ddzCloseDevice();
+
+    unsetenv("KOVA_TEXTURES");
+    ddzForgetConfigurationFiles();
+    std::remove((dir + "/lighting.cfg").c_str());
+    std::remove((dir + "/textures.cfg").c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -128,3 +128,55 @@ TEST_F(Lights, PlacementFollowsTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Class 9 code 8 answers in I[1] only when I[0] and I[1] ask for stereo; no stereo window exists yet.
+TEST_F(Lights, StereoIsAnsweredOnlyWhenAskedFor) {
+    struct Case {
+        int32_t ask, status, answer;
+    } cases[] = {{1, 1, 5}, {0, 1, 1}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> ints = {c.ask, c.status};
+        ints.resize(16);
+        int32_t commandClass = 9, code = 8;
+        ddzCommand(&commandClass, &code, ints.data(), nullptr);
+        EXPECT_EQ(ints[1], c.answer) << c.ask << " " << c.status;
+    }
+    EXPECT_EQ(dderrCount(), 0);
+}
+
+// Lights whose numbers are not numbers are defined without an OpenGL error.
+TEST_F(Lights, LightsOfNoNumbersLeaveNoOpenGLError) {
+    for (int kind : {0, 1, 2, 3, 4}) {
+        hostLight(1, 1, kind, 0xFFFFFF, NAN);
+        tplght_c.lights[0].spot_mode = 2;
+        tplght_light& host = tplght_c.lights[0];
+        host.variant = kind == 2 ? 1 : 0;
+        tplght_geometry& g = tplght_c.geometry[0];
+        g.position[0] = NAN, g.position[1] = INFINITY, g.target[2] = -INFINITY;
+        g.spot_cosine_mode2 = g.spot_cosine_mode3 = NAN;
+        tpopts_c.opts_light_intensity = NAN;
+        command(9, 4, {1, 0, 0});
+        ddzLights().PlaceLight(1, 0);
+        glDisable(GL_LIGHT0);
+        EXPECT_GT(ddzLights().LightType(1, 0), 0) << kind;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << kind;
+    }
+    tpopts_c.opts_light_intensity = 1.0f;
+}
+
+// Each set keeps its own light summary and light 0 specular flag.
+TEST_F(Lights, EachSetKeepsItsOwnSummary) {
+    hostLight(1, 1, 3, 0xFFFFFF, 1.0f);  // category 1, red on: 1
+    hostLight(3, 2, 3, 0x00FF00, 1.0f);  // category 3: 4; its light 0 has no red
+    command(9, 4, {1, 0, 0});
+    command(9, 4, {2, 0, 0});
+    EXPECT_EQ(ddzLights().LightKinds(1), 1);
+    EXPECT_EQ(ddzLights().LightKinds(2), 4);
+    EXPECT_TRUE(ddzLights().Light0Specular(1));
+    EXPECT_FALSE(ddzLights().Light0Specular(2));
+    EXPECT_EQ(ddzLights().LightKinds(7), 0);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
+# Installs the Debian packages the build, the tests and the demo need;
+# "tools/setup.sh fuzz" also those of the fuzzing configuration (clang and its libFuzzer).
 # Idempotent: does nothing when every package is already installed.
 set -euo pipefail
 
@@ -13,6 +14,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,8 +5,10 @@
 
 #include "ddzAreaPrimitive.h"
 #include "ddzDLMemory.h"
+#include "ddzMaterials.h"
 #include "ddzPackedColour.h"
 #include "ddzReservedLists.h"
+#include "ddzTransparency.h"
 #include "ddzVertexArrays.h"
 #include "pelk.h"
 
@@ -191,4 +193,6 @@ void ddzForgetAppliedState() {
     a.lastLineWidth = -1.0f;
     a.lastGlLineWidth = -1.0f;
     ddzForgetAreaState();
+    ddzForgetMaterialState();
+    ddzForgetTransparencyState();
 }

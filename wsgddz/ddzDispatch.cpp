@@ -56,7 +56,7 @@ constexpr CodeEntry class7[] = {{1, ddzc71}, {2, ddzc72}};
 constexpr CodeEntry class8[] = {{2, ddzc82}, {3, nullptr}, {4, nullptr}, {5, nullptr},
                                 {6, nullptr}, {7, nullptr}, {8, nullptr}, {9, ddzc89}};
 constexpr CodeEntry class9[] = {{1, ddzc91}, {2, ddzc92}, {3, nullptr}, {4, ddzc94},
-                                {5, nullptr}, {6, nullptr}, {7, nullptr}, {8, nullptr}};
+                                {5, nullptr}, {6, nullptr}, {7, nullptr}, {8, ddzc98}};
 constexpr CodeEntry class10[] = {{1, ddzca1}, {2, ddzca2}, {3, ddzca3}, {4, ddzca4}, {5, nullptr},
                                  {6, nullptr}, {7, nullptr}, {8, ddzca8}, {9, ddzca9}, {10, nullptr}};
 constexpr CodeEntry class11[] = {{1, ddzcb1}, {2, ddzcb2}, {3, ddzcb3}, {4, ddzcb4}, {5, ddzcb5}, {6, ddzcb6}};

@@ -1,14 +1,14 @@
 #include "ddzLightCommands.h"
 
 #include "dderr.h"
-#include "ddzAttributeState.h"
 #include "ddzLights.h"
+#include "ddzMaterials.h"
+#include "ddzStereo.h"
 #include "ddzViewportAttribute.h"
 #include "ddzViewportCommands.h"
 
 #include "pelk.h"
 
-#include <cmath>
 
 namespace {
 
@@ -53,6 +53,7 @@ void ddzDefineViewportLights(int v) {
         light.category = i;
         if (table.Define(defined, v, light) == ddzOk) ++defined;
     }
+    table.Finish(v);
 }
 
 void ddzc91(int32_t*, float*, void* const*) {
@@ -60,17 +61,27 @@ void ddzc91(int32_t*, float*, void* const*) {
     if (hostViewport(v, "ddzc91", __LINE__)) ddzDefineViewportLights(v);
 }
 
-// The kind, transparency and ambient factor are kept for the 3D areas of class 8; the OpenGL
-// material itself is sent by the lighting code when it exists.
+// I[3] and R[3] are not used. R[4], the ambient coefficient, is also the ambient factor the later
+// 3D areas take (R[2] is the diffuse coefficient).
 void ddzc92(int32_t* I, float* R, void* const*) {
     const int v = grdd_c.current_viewport;
     if (!hostViewport(v, "ddzc92", __LINE__)) return;
     const int32_t bit = v;
     sbit32(I[0] == 3 ? &tpdcs_c.dcs_bits_136 : &tpdcs_c.dcs_bits_140, &bit);
-    ddzAttributeState& a = ddzAttributes();
-    a.materialKind = I[0];
-    a.materialTransparency = I[1];
-    a.materialAmbient = std::isfinite(R[2]) ? R[2] : a.materialAmbient;
+    ddzMaterialRequest m;
+    m.primitiveClass = v;
+    m.transparencySwitch = tpopts_c.opts_transparency != 0;
+    m.areaKind = I[0];
+    m.transparency = I[1];
+    m.flags = I[2];
+    m.specularIndex = I[4];
+    m.specularCoefficient = R[0];
+    m.shininess = R[1];
+    m.diffuseCoefficient = R[2];
+    m.ambientCoefficient = R[4];
+    m.phongEnable = tpopts_c.opts_phong_enable[v - 1];
+    m.textureEnable = tpopts_c.opts_texture_enable[v - 1];
+    ddzSetMaterial(m);
 }
 
 void ddzc94(int32_t* I, float* R, void* const*) {
@@ -98,4 +109,10 @@ void ddzc94(int32_t* I, float* R, void* const*) {
     int32_t ids[2] = {v, I[1]};
     if (bit(3)) ddzc1b(ids, nullptr, nullptr);
     if (redraw) ddzc18(ids, nullptr, nullptr);
+}
+
+void ddzc98(int32_t* I, float*, void* const*) {
+    if (I[0] != 1 || I[1] != 1) return;
+    float settings[3] = {0.0f, 1.0f, 1.0f};
+    ddzstm(settings, &I[1]);
 }

@@ -26,6 +26,7 @@
 #include "ddzVisibilityControl.h"
 #include "ddzViewportAttribute.h"
 #include "ddzViewportCommands.h"
+#include "ddzviscntrl.h"
 #include "dviIViewport.h"
 #include "dvisi.h"
 
@@ -95,7 +96,7 @@ void ddzca3(int32_t* ints, float* reals, void* const*) {
         ddzSetViewportAttribute(s.code, id, s.value, s.extra, &redraw);
     }
     ddzMarkVisibilityUpdate(id);
-    ddzviscntrl(kVisibilityRerun, id);
+    ddzviscntrl(ddzVisRerun, id);  // the view moved
     if (dvisiRenderViewport(id) != ddzOk) {
         dderrorSet(kFunction, 1, ddzUserAbort, nullptr, __LINE__, "Error rendering dynamic viewport");
     }

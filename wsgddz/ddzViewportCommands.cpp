@@ -10,7 +10,7 @@
 #include "ddzVertexArrays.h"
 #include "ddzViewCommands.h"
 #include "ddzTextureDefaults.h"
-#include "ddzViewportAttribute.h"
+#include "ddzTransparency.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviISegmentManager.h"
 #include "dviIViewport.h"

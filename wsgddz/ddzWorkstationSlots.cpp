@@ -4,6 +4,7 @@
 
 #include "GraphicsWindowState.h"
 #include "ddzAttributeState.h"
+#include "ddzConfigurationFiles.h"
 #include "ddzDeviceSettings.h"
 #include "ddzDispatch.h"
 #include "ddzWindowsFonts.h"
@@ -42,9 +43,15 @@ void ddzDescribeWorkstation() {
     wsdcpt_c.ws_value_4 = 1;
     wsdcpt_c.ws_capability_bits = 0;
     for (int32_t bit : {1, 2, 3, 5, 6, 7, 8, 9, 10}) setBit(wsdcpt_c.ws_capability_bits, bit);
+    // The reflection and surface images: what the configuration files actually gave.
+    int32_t found[1] = {0};
+    ddztexlgtfile(found);
+    if (found[0]) setBit(wsdcpt_c.ws_capability_bits, 12);
     wsdcpt_c.ws_value_16 = 1;
     wsdcpt_c.ws_feature_bits = 0;
     setBit(wsdcpt_c.ws_feature_bits, 1);
+    ddztextexfile(found);
+    if (found[0]) setBit(wsdcpt_c.ws_feature_bits, 2);
     if (dvisiGetStencilSize() > 0) setBit(wsdcpt_c.ws_feature_bits, 6);
     if (dvisiGetStencilSize() > 1) setBit(wsdcpt_c.ws_feature_bits, 7);
     wsdcpt_c.ws_double_buffered = window.doubleBuffered ? 1 : 0;

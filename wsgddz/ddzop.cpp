@@ -3,6 +3,7 @@
 #include "ddzDeviceSettings.h"
 
 #include "GraphicsWindowState.h"
+#include "ddzConfigurationFiles.h"
 #include "ddzDLMemory.h"
 #include "ddzGraphicsWindows.h"
 #include "ddzMarkerBitmaps.h"
@@ -171,8 +172,11 @@ void ddzop(int32_t* window, int32_t* redMax, int32_t* greenMax, int32_t* blueMax
     ddzCreateGraphicsWindows(window, redMax, greenMax, blueMax, colourMax);
     if (*window == -1) return;
 
-    // Without configuration files there is one lighting and one texture configuration.
-    const uint32_t lightingConfigurations = 1, textureConfigurations = 1;
+    // One list per catalogue record, "None" included.
+    ddzReadLightingConfig();
+    ddzReadTextureConfig();
+    const auto lightingConfigurations = static_cast<uint32_t>(ddzLightingCatalogue().Count());
+    const auto textureConfigurations = static_cast<uint32_t>(ddzTextureCatalogue().Count());
     identifyOpenGl(s);
 
     GraphicsWindowState& w = ddzWindowState();
