@@ -37,3 +37,5 @@ void ddzSetDViewSync(int on);
 int ddzDViewMethodLastUsed();
 //! Whether sync mode is on: a 3D viewport made now shows it on its triad.
 bool ddzDViewSyncOn();
+//! Whether a gesture is under way (begun, not ended): the device's close ends it first.
+bool ddzDViewGestureHeld();

@@ -75,3 +75,8 @@ void ddzSetDViewSync(int on) {
 int ddzDViewMethodLastUsed() { return ddzDView().methodLastUsed; }
 
 bool ddzDViewSyncOn() { return ddzDView().stickySync; }
+
+bool ddzDViewGestureHeld() {
+    const ddzDViewGesture& g = ddzDView();
+    return g.kind != 0 || g.started || g.captured || g.cursorSaved;
+}

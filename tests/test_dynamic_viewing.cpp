@@ -373,6 +373,20 @@ TEST_F(DynamicViewing, RevertToWireframeInEveryViewportOfTheGesture) {
     for (int id : {0, 1}) EXPECT_GT(litPixels(after, id * half, 0, (id + 1) * half, surfaceHeight()).shades, 20) << id;
 }
 
+// A close in the middle of a gesture ends it: the mouse is given back, the host hears the end.
+TEST_F(DynamicViewing, ACloseMidGestureEndsTheGesture) {
+    showPartAlone();
+    const At c = surfaceCentre();
+    begin(kF3, c);
+    move(At{c.x + 30, c.y});
+    ASSERT_NE(GetCapture(), nullptr);
+    pelk::clearRecordedCalls();
+    host.Close();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(pelk::callCount("xmndyn"), 1);
+    ASSERT_TRUE(host.Open());
+}
+
 // ddzdial3dv draws the view the host set from its dials, in full.
 TEST_F(DynamicViewing, DialsRenderTheViewTheHostSet) {
     showPartAlone();

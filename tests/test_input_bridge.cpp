@@ -277,6 +277,49 @@ TEST_F(InputBridge, WindowSystemInquiryAnswersHandlesAsWords) {
 
 // ---- What the driver must not take
 
+// A close while a request waits ends the wait (nothing could answer it any more), and the
+// crosshair and the input mode come back.
+TEST_F(InputBridge, ACloseWhileARequestWaitsEndsTheWait) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HWND child = windows().childWindow;
+    whileWaiting([] { slot(11, nullptr); });
+    const std::vector<int32_t> ints = command(6, 3, {2});
+    EXPECT_EQ(ints[0], 0);
+    EXPECT_EQ(ints[1], 0);
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongA(child, GCL_HCURSOR)), arrow);
+    EXPECT_EQ(modesSet(), (std::vector<long>{7, 0}));
+    ASSERT_TRUE(host.Open());
+}
+
+// A locate inside another (a timer's, running in the outer one's wait) gives the outer one back
+// its crosshair, its input mode and its waiting: a button then answers the outer one.
+std::function<void()> outerWaitAction, innerWaitAction, laterWaitAction;
+void soon(void (*proc)(void*, unsigned long*)) { wguiXtAppAddTimeOut(nullptr, 1, proc, nullptr); }
+
+TEST_F(InputBridge, ARequestInsideAnotherLeavesTheOuterOneWaiting) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), crosshair = LoadCursorA(nullptr, IDC_CROSS);
+    HWND child = windows().childWindow;
+    HCURSOR between = nullptr;
+    std::vector<int32_t> inner;
+    innerWaitAction = [&] { testsupport::clickButton(child, 10, 10, 1); };
+    laterWaitAction = [&] { testsupport::clickButton(child, 20, 20, 1); };
+    outerWaitAction = [&] {
+        soon([](void*, unsigned long*) { innerWaitAction(); });
+        inner = command(6, 3, {2});
+        between = reinterpret_cast<HCURSOR>(GetClassLongA(child, GCL_HCURSOR));
+        soon([](void*, unsigned long*) { laterWaitAction(); });
+    };
+    soon([](void*, unsigned long*) { outerWaitAction(); });
+    const std::vector<int32_t> outer = command(6, 3, {2});
+    ASSERT_FALSE(inner.empty());
+    EXPECT_EQ(inner[0], 2);
+    EXPECT_EQ(outer[0], 2);
+    EXPECT_EQ(between, crosshair);  // the outer locate's, still on
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongA(child, GCL_HCURSOR)), arrow);
+    EXPECT_EQ(modesSet(), (std::vector<long>{7, 7, 7, 0}));
+    outerWaitAction = innerWaitAction = laterWaitAction = nullptr;
+}
+
 TEST_F(InputBridge, RequestsAndEventsOfAClosedDeviceWaitForNothing) {
     slot(30, const_cast<char*>("kept"));
     host.Close();

@@ -1,5 +1,6 @@
 // Entry slots 18 and 11: opening and closing the device. A close leaves the
 // windows; it releases the context and the device context.
+#include "ddzDView.h"
 #include "ddzEntrySlots.h"
 
 #include "GraphicsWindowState.h"
@@ -34,6 +35,8 @@ void ddzOpenDevice() {
 
 void ddzCloseDevice() {
     GraphicsWindowState& window = ddzWindowState();
+    // A gesture still held ends first: its viewports, the cursor, the mouse and the host's state.
+    if (ddzDViewGestureHeld()) ddzEndDView();
     window.deviceOpen = false;  // the windows stay, inert: their procedures no longer reach OpenGL
     ddzDeleteFonts();
     wguiStatusWindowControl(0x800000, nullptr);

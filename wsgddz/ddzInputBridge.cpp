@@ -25,14 +25,41 @@ ddzInputState state;
 
 void report(const char* function, int line, const char* message) { dderrorSet(function, 1, ddzError, nullptr, line, message); }
 
-// The host's event loop until a callback (slot 29 or 30) says done.
-void pumpUntilDone() {
-    x11InputEvent event{};
-    while (!state.done) {
-        evpNextEvent(&event);
-        evpProcessEvent(&event);
+// The input mode the driver last asked the host for.
+int inputMode = kModeNormal;
+
+// One wait on the host's event loop, in an input mode, until a callback (slot 29 or 30) says
+// done or the device closes (then nothing would ever answer). A wait inside another (a timer's
+// or a redraw's, which run in the loop) gives the outer one back its mode and its waiting.
+class Wait {
+public:
+    explicit Wait(int mode) : outerMode_(inputMode), outerDone_(state.done) {
+        inputMode = mode;
+        evpSetInputMode(mode);
+        state.done = 0;
     }
-}
+    ~Wait() {
+        inputMode = outerMode_;
+        evpSetInputMode(outerMode_);
+        state.done = outerDone_;
+    }
+    Wait(const Wait&) = delete;
+    Wait& operator=(const Wait&) = delete;
+
+    //! True when a callback answered.
+    bool pump() {
+        x11InputEvent event{};
+        while (!state.done && ddzWindowState().deviceOpen) {
+            evpNextEvent(&event);
+            evpProcessEvent(&event);
+        }
+        return state.done != 0;
+    }
+
+private:
+    int outerMode_;
+    int32_t outerDone_;
+};
 
 // The crosshair is the class cursor of the graphics child alone: the host's window classes
 // (the parent's, in the host's layout) are never touched.
@@ -43,22 +70,28 @@ public:
         if (!wanted || !child) return;
         HCURSOR crosshair = LoadCursorA(nullptr, IDC_CROSS);
         if (!crosshair) return;
-        state.savedCursor = reinterpret_cast<HCURSOR>(SetClassLongA(child, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(crosshair)));
+        saved_ = reinterpret_cast<HCURSOR>(SetClassLongA(child, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(crosshair)));
+        outerSaved_ = state.savedCursor;
+        outerCrosshair_ = state.crosshair;
+        state.savedCursor = saved_;
         child_ = child;
         state.crosshair = 1;
     }
     ~CrosshairWhileLocating() {
         if (!child_) return;  // nothing was installed, so nothing is restored
         // The class may have had no cursor: that is what comes back. The window may be gone meanwhile.
-        if (IsWindow(child_)) SetClassLongA(child_, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(state.savedCursor));
-        state.savedCursor = nullptr;
-        state.crosshair = 0;
+        // A locate inside another gives back the outer one's crosshair and its saved cursor.
+        if (IsWindow(child_)) SetClassLongA(child_, GCL_HCURSOR, reinterpret_cast<LONG_PTR>(saved_));
+        state.savedCursor = outerSaved_;
+        state.crosshair = outerCrosshair_;
     }
     CrosshairWhileLocating(const CrosshairWhileLocating&) = delete;
     CrosshairWhileLocating& operator=(const CrosshairWhileLocating&) = delete;
 
 private:
     HWND child_ = nullptr;
+    HCURSOR saved_ = nullptr, outerSaved_ = nullptr;
+    int32_t outerCrosshair_ = 0;
 };
 
 // The host string of a request: kHostStringCharacters characters from ints[2], blank-padded,
@@ -85,12 +118,18 @@ void requestLocatorOrString(const char* function, int32_t* ints, float* reals, i
         ints[1] = 0;
         return;
     }
-    evpSetInputMode(kModeLocate);
+    bool answered = false;
     {
+        Wait wait(kModeLocate);
         const CrosshairWhileLocating crosshair(echoType == kEchoCrosshair);
-        state.done = 0;
         state.point[0] = state.point[1] = 0.0f;
-        pumpUntilDone();
+        answered = wait.pump();
+    }
+    if (!answered) {  // the device closed while it waited
+        ints[0] = 0;
+        ints[1] = 0;
+        copyToHostString(stringKind, " ", ints);
+        return;
     }
     ints[0] = state.resultKind;
     if (state.resultKind == kKindString) {
@@ -104,7 +143,6 @@ void requestLocatorOrString(const char* function, int32_t* ints, float* reals, i
         }
         copyToHostString(stringKind, " ", ints);
     }
-    evpSetInputMode(kModeNormal);
     if (class6 && state.resultKind == kKindLocator && ints[1] == 0) ints[1] = -1;
 }
 
@@ -140,11 +178,8 @@ void ddzRequestRedraw() {
 
 bool ddzWaitForString() {
     if (!ddzWindowState().deviceOpen) return false;
-    state.done = 0;
-    evpSetInputMode(kModeString);
-    pumpUntilDone();
-    evpSetInputMode(kModeNormal);
-    return true;
+    Wait wait(kModeString);
+    return wait.pump();
 }
 
 // ---- Event slots
