@@ -10,7 +10,7 @@
 // the view turns 0.05 degrees a frame. Each side opens the device with its settings (they are
 // read at the open) and reports the share of the viewport it covered: equal shares, equal
 // pictures. The ratios (culled / unculled frame time, medians) are printed at the end.
-#include "BenchMesh.h"
+#include "BenchP1Scene.h"
 #include "BenchPair.h"
 #include "host_session.h"
 #include "pelk_test.h"
@@ -41,15 +41,9 @@ struct Scene {
 // P1's 1,000 tori; with wall, a wall between the eye (on +y) and all but a tenth of them.
 Scene tori(bool wall) {
     Scene scene;
-    const BenchMesh torus;
-    for (int i = 0; i < 1000; ++i) {
-        const float offset[3] = {3.0f * static_cast<float>(i % 10), 3.0f * static_cast<float>(i / 10 % 10),
-                                 3.0f * static_cast<float>(i / 100)};
-        std::vector<float> v = torus.triangleVertices;
-        for (size_t k = 0; k < v.size(); ++k) v[k] += offset[k % 3];
-        scene.vertices.push_back(std::move(v));
-        scene.normals.push_back(torus.triangleNormals);
-    }
+    BenchScene p1 = benchTori();
+    scene.vertices = std::move(p1.vertices);
+    scene.normals = std::move(p1.normals);
     if (wall) {
         // In front of the columns x > 1.6: nine of every ten tori across (two triangles facing +y).
         const float x0 = 1.6f, x1 = 30, z0 = -2, z1 = 30, y = 31;

@@ -10,6 +10,7 @@
 // A frame is clear + draw + finish + swap on both sides (class 10 code 3 renders
 // and shows the viewport; glFinish closes the driver's frame).
 #include "BenchMesh.h"
+#include "BenchP1Scene.h"
 #include "BenchPair.h"
 #include "host_session.h"
 #include "pelk_test.h"
@@ -30,35 +31,7 @@ constexpr float kTurnDegrees = 0.2f;
 
 HostSession* host = nullptr;
 
-struct Scene {
-    std::vector<std::vector<float>> vertices, normals;  // per segment
-    float extent[6] = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-};
-
-void grow(Scene& scene, const std::vector<float>& v) {
-    for (size_t i = 0; i < v.size(); i += 3) {
-        for (int k = 0; k < 3; ++k) {
-            scene.extent[k] = std::min(scene.extent[k], v[i + static_cast<size_t>(k)]);
-            scene.extent[3 + k] = std::max(scene.extent[3 + k], v[i + static_cast<size_t>(k)]);
-        }
-    }
-}
-
-// 1,000 tori on a 10 x 10 x 10 grid.
-Scene tori() {
-    Scene scene;
-    const BenchMesh torus;
-    for (int i = 0; i < 1000; ++i) {
-        const float offset[3] = {3.0f * static_cast<float>(i % 10), 3.0f * static_cast<float>(i / 10 % 10),
-                                 3.0f * static_cast<float>(i / 100)};
-        std::vector<float> v = torus.triangleVertices;
-        for (size_t k = 0; k < v.size(); ++k) v[k] += offset[k % 3];
-        grow(scene, v);
-        scene.vertices.push_back(std::move(v));
-        scene.normals.push_back(torus.triangleNormals);
-    }
-    return scene;
-}
+using Scene = BenchScene;
 
 // 100,000 segments of 20 triangles: a 20-triangle slice of a torus each, on a grid.
 Scene slices() {
@@ -71,29 +44,12 @@ Scene slices() {
         std::vector<float> v(torus.triangleVertices.begin() + static_cast<long>(first),
                              torus.triangleVertices.begin() + static_cast<long>(first + 180));
         for (size_t k = 0; k < v.size(); ++k) v[k] += offset[k % 3];
-        grow(scene, v);
+        scene.grow(v);
         scene.vertices.push_back(std::move(v));
         scene.normals.emplace_back(torus.triangleNormals.begin() + static_cast<long>(first),
                                    torus.triangleNormals.begin() + static_cast<long>(first + 180));
     }
     return scene;
-}
-
-// The view turned by angle degrees about the vertical: rows right, up, towards the eye.
-std::vector<float> viewAt(const Scene& scene, float degrees) {
-    const float a = degrees * static_cast<float>(M_PI) / 180.0f, c = std::cos(a), s = std::sin(a);
-    std::vector<float> r(18, 0.0f);
-    float size = 0;
-    for (int k = 0; k < 3; ++k) {
-        r[static_cast<size_t>(k)] = (scene.extent[k] + scene.extent[3 + k]) / 2;
-        size = std::max(size, scene.extent[3 + k] - scene.extent[k]);
-    }
-    const float rows[9] = {c, -s, 0, 0, 0, 1, s, c, 0};  // right, up = z, towards the eye
-    std::copy(rows, rows + 9, r.begin() + 3);
-    r[12] = 0.6f * size;      // half-height
-    r[13] = r[14] = size;     // depth extents
-    r[15] = 2 * size;         // orthographic distance
-    return r;
 }
 
 // The viewport is made once; a scene's segments are compiled when it is not the one shown.
@@ -207,7 +163,7 @@ void frames(benchmark::State& state, const Scene& scene) {
     double twinCoverage = 0;
     for (auto _ : state) {
         angle += kTurnDegrees;
-        const std::vector<float> view = viewAt(scene, angle);
+        const std::vector<float> view = benchViewAt(scene, angle);
         runAlternating(
             driverFirst,
             [&] {
@@ -219,7 +175,7 @@ void frames(benchmark::State& state, const Scene& scene) {
             [&] { twinFrame(scene, first, view, times.twin, twinCoverage); });
     }
     // Both sides must have drawn the same picture for the figures to mean anything.
-    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, viewAt(scene, angle));
+    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, benchViewAt(scene, angle));
     glFinish();
     state.counters["driver_coverage"] = coverage();
     state.counters["twin_coverage"] = twinCoverage;
@@ -241,7 +197,7 @@ std::vector<float> currentView() {
 // trackball turn and its render; the twin then draws the view that step left.
 void gestureFrames(benchmark::State& state, const Scene& scene) {
     showScene(scene);
-    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, viewAt(scene, 0));
+    host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, benchViewAt(scene, 0));
     const GLuint first = compileTwin(scene);
     const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint32_t>(wsdcpt_c.ws_window)));
     // The viewport's centre in window pixels from the top left (the viewport lies at the lower left).
@@ -280,7 +236,7 @@ void gestureFrames(benchmark::State& state, const Scene& scene) {
 }
 
 void BM_P1_ShadedTori(benchmark::State& state) {
-    static const Scene scene = tori();
+    static const Scene scene = benchTori();
     frames(state, scene);
 }
 
@@ -290,7 +246,7 @@ void BM_P1b_ManySmallSegments(benchmark::State& state) {
 }
 
 void BM_P1_RotateGesture(benchmark::State& state) {
-    static const Scene scene = tori();
+    static const Scene scene = benchTori();
     gestureFrames(state, scene);
 }
 
