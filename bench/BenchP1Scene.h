@@ -5,6 +5,8 @@
 
 #include "BenchMesh.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -55,4 +57,15 @@ inline std::vector<float> benchViewAt(const BenchScene& scene, float degrees) {
     r[13] = r[14] = size;  // depth extents
     r[15] = 2 * size;      // orthographic distance
     return r;
+}
+
+//! The share of the width x height pixels from the lower left that are not background, in the
+//! front buffer (the picture just shown): a side that drew nothing cannot look fast.
+inline double benchCoverage(int width, int height) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    size_t lit = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] | rgb[i + 1] | rgb[i + 2] ? 1 : 0;
+    return static_cast<double>(lit) / (static_cast<double>(width) * height);
 }

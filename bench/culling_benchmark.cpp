@@ -107,15 +107,6 @@ void show(const Setting& setting, const Scene& scene) {
     }
 }
 
-double coverage() {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    size_t lit = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] | rgb[i + 1] | rgb[i + 2] ? 1 : 0;
-    return static_cast<double>(lit) / (static_cast<double>(kWidth) * kHeight);
-}
-
 std::map<std::string, std::vector<double>> frameMs;  // per case and setting, one mean a repetition
 
 void frames(benchmark::State& state, const char* name, const Setting& setting, const Scene& scene, float cx, float cz) {
@@ -136,7 +127,7 @@ void frames(benchmark::State& state, const char* name, const Setting& setting, c
     const double ms = 1e3 * seconds / static_cast<double>(state.iterations());
     frameMs[std::string(name) + " " + setting.name].push_back(ms);
     state.counters["frame_ms"] = ms;
-    state.counters["coverage"] = coverage();
+    state.counters["coverage"] = benchCoverage(kWidth, kHeight);
 }
 
 // P4: the view's right edge at x = 7.5 and its top at z = 7.5 (half-width 23.7, half-height 17.8

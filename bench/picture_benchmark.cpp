@@ -85,16 +85,6 @@ void twinView(const std::vector<float>& r) {
     glTranslatef(-r[0], -r[1], -r[2]);
 }
 
-// The share of the viewport's pixels that are not background, in the buffer just shown.
-double coverage() {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    size_t lit = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] | rgb[i + 1] | rgb[i + 2] ? 1 : 0;
-    return static_cast<double>(lit) / (static_cast<double>(kWidth) * kHeight);
-}
-
 // The twin's lists: one per segment, its material and one batch of triangles.
 GLuint compileTwin(const Scene& scene) {
     const GLuint first = glGenLists(static_cast<GLsizei>(scene.vertices.size()));
@@ -140,7 +130,7 @@ void twinFrame(const Scene& scene, GLuint first, const std::vector<float>& view,
         glFinish();
         SwapBuffers(dc);
     });
-    coverageShown = coverage();
+    coverageShown = benchCoverage(kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -177,7 +167,7 @@ void frames(benchmark::State& state, const Scene& scene) {
     // Both sides must have drawn the same picture for the figures to mean anything.
     host->command(10, 3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, benchViewAt(scene, angle));
     glFinish();
-    state.counters["driver_coverage"] = coverage();
+    state.counters["driver_coverage"] = benchCoverage(kWidth, kHeight);
     state.counters["twin_coverage"] = twinCoverage;
     glDeleteLists(first, static_cast<GLsizei>(scene.vertices.size()));
     reportPair(state, times, static_cast<double>(triangleCount(scene)), "triangles/s");
@@ -227,7 +217,7 @@ void gestureFrames(benchmark::State& state, const Scene& scene) {
     }
     host->slot(32);
     glFinish();
-    state.counters["driver_coverage"] = coverage();
+    state.counters["driver_coverage"] = benchCoverage(kWidth, kHeight);
     state.counters["twin_coverage"] = twinCoverage;
     glDeleteLists(first, static_cast<GLsizei>(scene.vertices.size()));
     reportPair(state, times, 1.0, "frames/s");

@@ -29,16 +29,6 @@ constexpr int kWidth = 1024, kHeight = 768;
 
 HostSession* host = nullptr;
 
-// The share of the viewport's pixels that are not background, in the front buffer.
-double coverage() {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    size_t lit = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] | rgb[i + 1] | rgb[i + 2] ? 1 : 0;
-    return static_cast<double>(lit) / (static_cast<double>(kWidth) * kHeight);
-}
-
 // Wipes the front buffer, as an exposure finds it.
 void wipeFront() {
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
@@ -83,7 +73,7 @@ void BM_P3_RepairQuarterAgainstRender(benchmark::State& state) {
                     glFinish();
                 });
                 reRendered += dvisiViewportManager()->RenderCount(1) - before;
-                repairCoverage = coverage();
+                repairCoverage = benchCoverage(kWidth, kHeight);
             },
             [&] {
                 wipeFront();
@@ -91,7 +81,7 @@ void BM_P3_RepairQuarterAgainstRender(benchmark::State& state) {
                     host->command(10, 3, render, view);
                     glFinish();
                 });
-                renderCoverage = coverage();
+                renderCoverage = benchCoverage(kWidth, kHeight);
             });
     }
     const double n = static_cast<double>(state.iterations());
