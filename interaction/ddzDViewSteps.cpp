@@ -36,38 +36,48 @@ bool sameWithin(const float* a, const float* b, int n) {
     return true;
 }
 
+void reanchor(const ddzDViewStep& s) {
+    s.anchor.lastX = s.dx;
+    s.anchor.lastY = s.dy;
+}
+
+// The view a step changes; null when the event only anchors (the operation's first event in
+// this viewport, or a viewport gone meanwhile).
+ddzViewRecord* viewToStep(const ddzDViewStep& s) {
+    ddzViewRecord* view = ddzViewOf(s.id);
+    if (s.anchorOnly || !view) {
+        reanchor(s);
+        return nullptr;
+    }
+    return view;
+}
+
 }  // namespace
 
 bool ddzDViewPan(const ddzDViewStep& s) {
-    ddzViewRecord* view = ddzViewOf(s.id);
+    ddzViewRecord* view = viewToStep(s);
+    if (!view) return false;
     ddzDViewAnchor& a = s.anchor;
-    if (s.anchorOnly || !view) {
-        a.lastX = s.dx, a.lastY = s.dy;
-        return false;
-    }
     const double mx = s.dx - a.lastX, my = s.dy - a.lastY;
     if (std::fabs(mx) < 1 && std::fabs(my) < 1) return false;  // a jitter: it adds up until it is a pixel
     const ddzViewRecord before = *view;
     const double u = unitsPerPixel(*view, s.geometry);
     const double step[3] = {-mx * u, -my * u, 0};
     ddzMoveCentre(*view, step);
-    a.lastX = s.dx, a.lastY = s.dy;
+    reanchor(s);
     return keep(*view, before);
 }
 
 bool ddzDViewZoom(const ddzDViewStep& s, const double* about) {
-    ddzViewRecord* view = ddzViewOf(s.id);
+    ddzViewRecord* view = viewToStep(s);
+    if (!view) return false;
     ddzDViewAnchor& a = s.anchor;
-    if (s.anchorOnly || !view) {
-        a.lastX = s.dx, a.lastY = s.dy;
-        return false;
-    }
     const double my = s.dy - a.lastY;
     if (my == 0) return false;
     const ddzViewRecord before = *view;
     const double h = view->halfHeight;
     zoomTo(*view, s.geometry, std::max((my / s.geometry.h + 1) * h, 0.01 * h), about);
-    a.lastX = s.dx, a.lastY = s.dy;
+    reanchor(s);
     return keep(*view, before);
 }
 
@@ -111,12 +121,9 @@ bool ddzDViewRotate(const ddzDViewStep& s, ddzTrackballAxes axes, const float* p
 }
 
 bool ddzDViewDepthRange(const ddzDViewStep& s) {
-    ddzViewRecord* view = ddzViewOf(s.id);
+    ddzViewRecord* view = viewToStep(s);
+    if (!view) return false;
     ddzDViewAnchor& a = s.anchor;
-    if (s.anchorOnly || !view) {
-        a.lastX = s.dx, a.lastY = s.dy;
-        return false;
-    }
     double mx = s.dx - a.lastX, my = s.dy - a.lastY;
     if (std::fabs(mx) > std::fabs(my)) my = 0;
     else mx = 0;
@@ -129,23 +136,20 @@ bool ddzDViewDepthRange(const ddzDViewStep& s) {
     view->front = view->back = static_cast<float>(depth);
     const double step[3] = {0, 0, -mx * view->halfHeight / g.w};
     ddzMoveCentre(*view, step);
-    a.lastX = s.dx, a.lastY = s.dy;
+    reanchor(s);
     if (!keep(*view, before)) return false;
     return view->front != before.front || view->back != before.back || !std::equal(view->centre, view->centre + 3, before.centre);
 }
 
 bool ddzDViewDepthCue(const ddzDViewStep& s) {
-    ddzViewRecord* view = ddzViewOf(s.id);
+    ddzViewRecord* view = viewToStep(s);
+    if (!view) return false;
     ddzDViewAnchor& a = s.anchor;
-    if (s.anchorOnly || !view) {
-        a.lastX = s.dx, a.lastY = s.dy;
-        return false;
-    }
     const double my = s.dy - a.lastY;
     if (my == 0) return false;
     const float before = view->cueFraction;
     view->cueFraction = static_cast<float>(std::clamp(before + my / s.geometry.h, 0.0, 1.0));
-    a.lastX = s.dx, a.lastY = s.dy;
+    reanchor(s);
     if (!std::isfinite(view->cueFraction)) view->cueFraction = before;
     return view->cueFraction != before;
 }
