@@ -1,6 +1,7 @@
 #include "ddz2DViewport.h"
 
 #include "dderr.h"
+#include "ddzAttributeState.h"
 #include "ddzReports.h"
 #include "ddzPhysicalDeviceSegment.h"
 #include "dviIDisplayListManager.h"
@@ -76,6 +77,7 @@ int ddz2DViewport::PostAnimationSegment(ddzPhysicalDeviceSegment* s, bool exclus
         FindSegmentInViewport(s, &found);
         if (!found && AttachSegment(s) != ddzOk) return userAbort(kOperation, __LINE__);
     }
+    if (compiling()) return ddzWarning;  // the overlay's clear would be compiled into the open segment
     if (exclusive && id_ == kOverlayId) {
         if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
         ClearToBackground();
@@ -91,6 +93,7 @@ int ddz2DViewport::PostSegment(ddzPhysicalDeviceSegment* s) {
     if (PrepareRenderingPipelineFor2D() != ddzOk) return userAbort(kOperation, __LINE__);
     const uint32_t name = s->SegmentList();
     if (name != 0 && renderer_->RenderDisplayLists(1, &name) != ddzOk) return userAbort(kOperation, __LINE__);
+    ddzForgetAppliedState();  // the list changed colour, width and stipple
     return ddzOk;
 }
 
@@ -112,7 +115,9 @@ int ddz2DViewport::Render() {
         userAbort(kOperation, __LINE__);
         return status == ddzOutOfMemory ? status : ddzUserAbort;
     }
-    if (Render2DTraversalArray() != ddzOk) return userAbort(kOperation, __LINE__);
+    const int status = Render2DTraversalArray();
+    ddzForgetAppliedState();  // the lists changed colour, width and stipple
+    if (status != ddzOk) return userAbort(kOperation, __LINE__);
     return ddzOk;
 }
 

@@ -327,6 +327,12 @@ void ddzSegmentManager::QuerySegmentEmpty(int id, bool* empty) {
     *empty = record->IsEmpty() && record->TransformCount() == 0;
 }
 
+bool ddzSegmentManager::SegmentExists(int id) {
+    if (id < 0 || id > store_.LargestSegmentIndex()) return false;
+    ddzPhysicalDeviceSegment* record = nullptr;
+    return store_.GetSegment(id, &record) == ddzOk && record && !record->IsDeleted();
+}
+
 int ddzSegmentManager::DeleteSegment(int id) {
     constexpr const char* kOperation = "ddzSegmentManager::DeleteSegment";
     ddzPhysicalDeviceSegment* record = nullptr;

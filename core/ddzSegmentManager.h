@@ -35,6 +35,7 @@ public:
     int ModifySegmentDisplayType(int id, int mixedType) override;
     int OpenSegment(int id, bool burnThrough) override;
     void QuerySegmentEmpty(int id, bool* empty) override;
+    bool SegmentExists(int id) override;
     int SetCurrentContext(int dimension, dviIViewport* viewport) override;
     int SetModelingXform(int32_t* result) override;
     int SetSegmentMixedModeDisplayType(int mixedType) override;

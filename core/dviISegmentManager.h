@@ -29,6 +29,8 @@ public:
     //! Opens segment id in the current context, closing any open one first.
     virtual int OpenSegment(int id, bool burnThrough) = 0;
     virtual void QuerySegmentEmpty(int id, bool* empty) = 0;
+    //! Whether a live record of id exists; never reports.
+    virtual bool SegmentExists(int id) = 0;
     virtual int SetCurrentContext(int dimension, dviIViewport* viewport) = 0;
     //! Starts a transform in the open segment; result = {segment id, transform tag}.
     virtual int SetModelingXform(int32_t* result) = 0;

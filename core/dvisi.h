@@ -83,6 +83,8 @@ int dvisiDeleteOverlayViewport();
 int dvisiSetViewportDisplayType(int id, int type, int hiddenOverColour);
 //! Makes the switches that waited for a segment's close.
 void dvisiApplyDeferredSwitches();
+//! Drops the waiting switches (terminate: they belonged to the device that ends).
+void dvisiForgetDeferredSwitches();
 int dvisiSetViewportBackgroundColor(int id, float red, float green, float blue);
 //! Renders a viewport (then the overlay) and shows it; -1 the overlay alone.
 int dvisiRenderViewport(int id);
@@ -211,6 +213,8 @@ int dvisipolymarker(const int32_t* ints, const float* reals, int markerType, int
 int dvisitext(const int32_t* ints, const float* reals, int font, int32_t colour);
 //! While a 3D segment collects in the primitive buffer, what it collects from now on is stamped with
 //! the transform display list (negative: none); -1 when the buffer refused it.
+//! Recompiles one transform of a segment ({segment id, transform tag}); its main viewport's volume grows to it.
+int dvisiModifyModelingXform(const int32_t* idAndTag, const float* matrix);
 int dvisiSetBufferModeTransform(int displayList);
 //! Empties the primitive buffer (flag: the host's mode); 2 without a buffer is reported, -1 returned.
 int dvisiReIntializePrimitiveBuffer(bool flag);

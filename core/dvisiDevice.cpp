@@ -4,6 +4,7 @@
 #include "GraphicsWindowState.h"
 #include "dderr.h"
 #include "ddzBufferManager.h"
+#include "dviIDisplayListManager.h"
 #include "dviIRenderer.h"
 #include "dviViewportManager.h"
 
@@ -30,9 +31,19 @@ int dvisiGetStencilSize() { return stencilSize; }
 // their caches and the viewports' front/back flags stay true: nothing shows a
 // viewport's picture afterwards.
 int dvisiClearDevice(int width, int height) {
+    dvisiCheckOpen("dvisiClearDevice");
     width = width > 0 ? width : 0;
     height = height > 0 ? height : 0;
     ddzBufferManager* buffers = dvisiBufferManager();
+    // A clear compiled into the open segment would clear the window wherever the segment is
+    // drawn: while a list compiles, nothing is drawn and no buffer counts as current.
+    if (dviIDisplayListManager* lists = dvisiDisplayListManager(); lists && lists->CompilingList() != 0) {
+        if (buffers) {
+            buffers->ClearFrontCurrentAll();
+            buffers->ClearBackCurrentAll();
+        }
+        return ddzWarning;
+    }
     dviIRenderer* renderer = dvisiRenderer();
     const bool doubleBuffered = buffers ? buffers->IsDoubleBuffering() : ddzWindowState().doubleBuffered;
     if (buffers) {

@@ -86,8 +86,10 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
 }
 
 // The buffer while the open segment collects its lines, outlines, text and markers there (a 3D
-// segment opened in buffer mode: its open list is its area list); null when they are compiled as they come.
+// segment opened in buffer mode: its open list is its area list); null when they are compiled as they come,
+// and in a 2D context, whose points have two coordinates.
 dviIPrimitiveBufferWriter* collectingBuffer(ddzPhysicalDeviceSegment** openSegment = nullptr) {
+    if (currentDimension() != 3) return nullptr;
     dviIPrimitiveBuffer* buffer = dviCurrentPrimitiveBuffer();
     dviISegmentManager* segments = dvisiSegmentManager();
     if (!buffer || !segments) return nullptr;

@@ -42,6 +42,7 @@ int dvisiSegmentIsOpen(bool* open) {
 
 int dvisiRepairGraphicsWindow(int x, int y, int width, int height) {
     constexpr const char* kFunction = "dvisiRepairGraphicsWindow";
+    dvisiCheckOpen(kFunction);
     ddzBufferManager* buffers = dvisiBufferManager();
     if (!buffers) return report(kFunction, __LINE__, "Invalid buffer manager pointer");
     if (buffers->RepairGraphicsWindow(ddzBufferRect{x, y, width, height}) != ddzOk) {

@@ -144,6 +144,11 @@ int dvisiDeleteSegment(int id) {
     ddzPhysicalDeviceSegment* segment = nullptr;
     if (segments->GetSegment(id, &segment) != ddzOk) return userAbort(kFunction, __LINE__);
     if (!segment) return report(kFunction, __LINE__, "Invalid segment pointer");
+    ddzPhysicalDeviceSegment* open = nullptr;
+    segments->GetCurrentSegment(&open);
+    bool isOpen = false;
+    segments->SegmentIsOpen(&isOpen);
+    const bool deletesTheOpenOne = isOpen && open == segment;
     if (!segment->IsEmpty() && !segment->IsDeleted()) {
         if (dviIViewport* viewport = segment->GetViewport()) {
             if (viewport->DecrementDisplayListMemory(segment->GetDisplayListMemory()) != ddzOk) return userAbort(kFunction, __LINE__);
@@ -154,6 +159,25 @@ int dvisiDeleteSegment(int id) {
         }
     }
     if (segments->DeleteSegment(id) != ddzOk) return userAbort(kFunction, __LINE__);
+    if (deletesTheOpenOne) {  // what waited for its close waits no longer
+        dvisiApplyDeferredSwitches();
+        dvisiRunQueuedRepair();
+    }
+    return ddzOk;
+}
+
+int dvisiModifyModelingXform(const int32_t* idAndTag, const float* matrix) {
+    constexpr const char* kFunction = "dvisiModifyModelingXform";
+    dviISegmentManager* segments = segmentsOr(kFunction, __LINE__);
+    if (!segments) return ddzError;
+    ddzPhysicalDeviceSegment* segment = nullptr;
+    if (segments->ModifyModelingXform(idAndTag, matrix, &segment) != ddzOk) return userAbort(kFunction, __LINE__);
+    if (!segment) return report(kFunction, __LINE__, "Cannot find segment!");
+    // The viewport's volume grows to the moved segment, and its culling sees every segment again.
+    auto* main = dynamic_cast<dviIMainViewport*>(segment->GetViewport());
+    if (!main) return report(kFunction, __LINE__, "Invalid Viewport!");
+    main->IncrementBoundingVolume(segment);
+    main->SetSegmentTransformChanged();
     return ddzOk;
 }
 

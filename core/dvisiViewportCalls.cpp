@@ -194,6 +194,10 @@ void dvisiApplyDeferredSwitches() {
     }
 }
 
+void dvisiForgetDeferredSwitches() {
+    for (DeferredSwitch& pending : deferredSwitches) pending = DeferredSwitch{};
+}
+
 int dvisiSetViewportBackgroundColor(int id, float red, float green, float blue) {
     dviIViewport* viewport = dvisiViewport(id);
     if (!viewport) return report("dvisiSetViewportBackgroundColor", __LINE__, "Requested viewport not available");

@@ -118,7 +118,7 @@ void pecqfn(int32_t* out);
 void tumcol(const int32_t* index, float* rgb);
 void tuingr(void* a);
 void tpgvpb(void* a);
-void pussqpv(void* a);
+void pussqpv(const int32_t* mode, const int32_t* id, const int32_t* value, int32_t* record);
 void dmutrd(void* a, void* b, void* c);
 void dmurdy(int32_t* status);
 void dmuarc(int32_t* channel);

@@ -142,7 +142,9 @@ void tumcol(const int32_t* index, float* rgb) {
 
 void tuingr(void*) { record("tuingr"); }
 void tpgvpb(void*) { record("tpgvpb"); }
-void pussqpv(void*) { record("pussqpv"); }
+void pussqpv(const int32_t* mode, const int32_t* id, const int32_t* flags, int32_t*) {
+    record("pussqpv", {value(mode), value(id), value(flags)});
+}
 void dmutrd(void*, void*, void*) { record("dmutrd"); }
 void dmurdy(int32_t* status) { record("dmurdy", {value(status)}); }
 void dmuarc(int32_t* channel) { record("dmuarc", {value(channel)}); }

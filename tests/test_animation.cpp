@@ -509,7 +509,8 @@ TEST_F(Animation, CommandsBeforeBeginOrAfterEndAreHarmless) {
 }
 
 // A frame left open at the end is closed and deleted with the others; a frame never made is reported.
-TEST_F(Animation, EndDeletesAFrameLeftOpenAndReportsAFrameNeverMade) {
+// Frame 3 was never made: ending the animation has nothing of it to delete, and says nothing.
+TEST_F(Animation, EndDeletesAFrameLeftOpenAndSkipsAFrameNeverMade) {
     command(11, 2, {3, kFirstSegment, 0});
     command(11, 3, {1});
     drawFrame(Target::Overlay, 0xFF0000);
@@ -522,10 +523,20 @@ TEST_F(Animation, EndDeletesAFrameLeftOpenAndReportsAFrameNeverMade) {
     EXPECT_FALSE(open);
     EXPECT_TRUE(segmentGone(kFirstSegment));
     EXPECT_TRUE(segmentGone(kFirstSegment + 1));
-    EXPECT_TRUE(reported("ddzcb6", "Error deleting animation segment")) << errors();
-    EXPECT_TRUE(reported("ddzSegmentStore::GetSegment", "Attempting to access a non-existent segment")) << errors();
-    EXPECT_EQ(dderrCount(), 4) << errors();  // frame 3's alone
+    EXPECT_EQ(dderrCount(), 0) << errors();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A frame list belongs to the animation that set it: the next begin starts without one.
+TEST_F(Animation, BeginForgetsTheLastAnimationsFrameList) {
+    command(11, 2, {1, kFirstSegment, 0});
+    command(12, 4, {1, 1}, {1.0f});
+    command(11, 6);
+    command(11, 2, {1, kFirstSegment, 0});
+    dderrClearList();
+    command(12, 9, {1}, {100.0f});
+    EXPECT_TRUE(reported("ddzcc9", "Animation frame list is empty")) << errors();
+    command(11, 6);
 }
 
 // With the device closed and the core gone, every command still returns: failures are reported.

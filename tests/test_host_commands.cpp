@@ -4,8 +4,13 @@
 #include "dderr.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
+#include "ddzInputBridge.h"
 #include "ddzTextureDefaults.h"
+#include "ddzViewCommands.h"
 #include "ddzViewportCommands.h"
+#include "ddzViewTables.h"
+#include "ddzPhysicalDeviceSegment.h"
+#include "dviTypes.h"
 #include "dvisi.h"
 #include "dviIViewport.h"
 #include "dviISegmentManager.h"
@@ -275,6 +280,91 @@ TEST_F(HostCommands, NegativeCurrentViewportIsTheOverlay) {
     dvisiSegmentManager()->CurrentContext(&dimension, &id);
     EXPECT_EQ(dimension, 2);
     EXPECT_EQ(id, -1);
+}
+
+// Class 10 code 1 tells the host first, needs the 2D viewport of its id, and defined again over
+// its own 3D viewport keeps it (and its segments) with the new scale.
+TEST_F(HostCommands, ThreeDViewportDefinition) {
+    pelk::clearRecordedCalls();
+    command(10, 1, {2, 4}, {0, 0, 1, 1.0f});  // no 2D viewport 2
+    EXPECT_EQ(dvisiViewport(2), nullptr);
+    EXPECT_EQ(pelk::callCount("x11abt"), 0);
+    ASSERT_EQ(dderrCount(), 1);
+    EXPECT_STREQ(dderrFirst()->message, "No 2D viewport to define the 3D viewport over");
+    ASSERT_EQ(pelk::callCount("pussqpv"), 1);
+    EXPECT_EQ(pelk::recordedCalls().back().numbers, (std::vector<long>{0, 2, 4}));
+
+    dderrClearList();
+    command(1, 5, {2, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.75f});
+    command(10, 1, {2, 4}, {0, 0, 1, 1.0f});
+    dviIViewport* first = dvisiViewport(2);
+    ASSERT_NE(first, nullptr);
+    command(1, 7, {2, 3});
+    command(5, 1, {0, 0, 0});
+    command(4, 21, {0xFF0000});
+    const float v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    int32_t ints[2] = {3, 0x10};
+    const int32_t c = 8, code = 2;
+    void* extra[6] = {};
+    ddzCommand(&c, &code, ints, const_cast<float*>(v), extra);
+    command(5, 2, {0});
+    command(10, 1, {2, 4}, {0, 0, 1, 2.5f});
+    EXPECT_EQ(dvisiViewport(2), first);
+    ddzPhysicalDeviceSegment* segment = nullptr;
+    dvisiSegmentManager()->GetSegment(0, &segment);
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(segment->GetViewport(), first);
+    EXPECT_EQ(ddzViewOf(2)->modelScale, 2.5f);
+    EXPECT_EQ(dderrCount(), 0) << dderrFirst()->message;
+}
+
+// Class 1 code 1 starts the redraw request afresh.
+TEST_F(HostCommands, ResetClearsTheRedrawFlags) {
+    ddzInput().redrawPending = ddzInput().redrawSuppressed = 1;
+    command(1, 1, {});
+    EXPECT_EQ(ddzInput().redrawPending, 0);
+    EXPECT_EQ(ddzInput().redrawSuppressed, 0);
+}
+
+// Class 1 code 3 while a segment compiles: the clear is not compiled into the segment, which
+// then shows its line wherever it is drawn.
+TEST_F(HostCommands, DeviceClearWhileASegmentCompilesStaysOutOfIt) {
+    command(1, 5, {1, 0x000080, 0, 0, 1}, {0.25f, 0.1f, 0.75f, 0.5f});
+    command(1, 7, {1, 2});
+    command(5, 1, {0, 0, 0});
+    command(4, 18, {0xFFFF00});
+    command(2, 1, {2}, {0.3f, 0.3f, 0.7f, 0.3f});
+    command(1, 3, {});
+    command(5, 2, {0});
+    command(1, 8, {1});
+    EXPECT_EQ(dderrCount(), 0) << dderrFirst()->message;
+    WindowImage image;
+    ASSERT_TRUE(captureWindow(ddzWindowState().childWindow, image));
+    EXPECT_GT(countColour(image, 0xFFFF00), 100);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A shaded segment collects its lines in the primitive buffer; a 2D polyline sent while the host's
+// context is 2D has two coordinates a point and is drawn as such (the array here holds exactly two points).
+TEST_F(HostCommands, TwoDPolylineInsideABufferedSegmentReadsTwoCoordinates) {
+    command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.75f});
+    command(10, 1, {1, 0}, {0, 0, 1, 1.0f});
+    command(1, 20, {1, Shaded, 0});
+    command(1, 7, {1, 3});
+    command(5, 1, {0, 0, 0});
+    bool buffering = false;
+    dvisiSegmentManager()->QueryBufferMode(&buffering);
+    ASSERT_TRUE(buffering);
+    command(1, 7, {1, 2});
+    command(4, 18, {0xFFFF00});
+    std::vector<int32_t> ints(16, 0);
+    ints[0] = 2;
+    std::vector<float> points = {0.3f, 0.3f, 0.7f, 0.3f};
+    int32_t c = 2, code = 1;
+    ddzCommand(&c, &code, ints.data(), points.data());
+    command(1, 7, {1, 3});
+    command(5, 2, {0});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

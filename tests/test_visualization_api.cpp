@@ -142,6 +142,30 @@ TEST_F(VisualizationApi, DisplayTypeSwitchWaitsForTheOpenSegment) {
     EXPECT_EQ(messages().back(), "Invalid display type specified");
 }
 
+// A switch waits for the open segment's end: deleting that segment ends the wait, and a
+// terminate forgets it (it would otherwise reach the next device's viewport of the same id).
+TEST_F(VisualizationApi, WaitingSwitchEndsWithTheOpenSegmentOrTheDevice) {
+    start();
+    redTriangle(0);
+    viewport1()->SetSwitchable(true);
+    ASSERT_EQ(dvisiSetViewportDisplayType(1, HiddenLine, 0), 0);
+    ASSERT_EQ(dvisiDeleteSegment(0), 0);
+    int type = 0;
+    viewport1()->QueryDisplayType(&type);
+    EXPECT_EQ(type, HiddenLine);
+
+    ASSERT_EQ(dvisiOpenSegment(1, 0), 0);
+    ASSERT_EQ(dvisiSetViewportDisplayType(1, HiddenOver, 0), 0);
+    dvisiTerminate();
+    ddzSegmentManager::DeletePrimitiveBuffer();
+    start();
+    redTriangle(0);
+    bool empty = true;
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    viewport1()->QueryDisplayType(&type);
+    EXPECT_EQ(type, Shaded);
+}
+
 TEST_F(VisualizationApi, ViewportCallsCheckTheirIds) {
     start();
     EXPECT_EQ(dvisiCreate3DViewport(1, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, 0, 0.0f, Shaded, 0, 1), 2);

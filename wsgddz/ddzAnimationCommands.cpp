@@ -108,6 +108,7 @@ void ddzcb2(int32_t* I, float*, void* const*) {
     if (animation.active) endFrames(kFunction);
     animation.segmentCount = count;
     animation.firstSegment = first;
+    animation.frameCount = 0;  // the frame list belongs to the animation that sets it
     command(1, 3, I);
     I[0] = host > 0 ? host : -1;
     I[1] = host > 0 ? 3 : 2;
@@ -197,7 +198,9 @@ void endFrames(const char* kFunction) {
             command(5, 2, ints);
         }
     }
+    dviISegmentManager* segments = dvisiSegmentManager();
     for (int id = first; id <= last; ++id) {
+        if (segments && !segments->SegmentExists(id)) continue;  // a frame never drawn has nothing to delete
         if (const int status = dvisiDeleteAnimationSegment(animation.bufferSelector, id); status != ddzOk) {
             report(kFunction, __LINE__, "Error deleting animation segment", status);
         }
@@ -279,7 +282,7 @@ void ddzcc9(int32_t* I, float* R, void* const*) {
     animation.loopEnded = 0;
     armTimer();
     animation.animating = true;
-    ddzWaitForString();  // the host's loop runs the frames' timer until a string arrives
+    if (!ddzWaitForString()) report(kFunction, __LINE__, "Animation run while the device is not open");
     animation.animating = false;
     if (animation.timer != 0) {
         wguiXtRemoveTimeOut(animation.timer);

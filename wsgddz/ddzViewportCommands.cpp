@@ -6,6 +6,7 @@
 #include "ddzAreaPrimitive.h"
 #include "ddzAttributeState.h"
 #include "ddzDeviceSettings.h"
+#include "ddzInputBridge.h"
 #include "ddzPackedColour.h"
 #include "ddzVertexArrays.h"
 #include "ddzViewCommands.h"
@@ -92,6 +93,8 @@ void ddzc11(int32_t*, float*, void* const*) {
     ddzSetTransparencySwitch(false);
     ddzResetAnimation();
     ddzAttributes().outlineDrawing = false;
+    ddzAttributes().viewportDisplayMode = 0;
+    ddzInput().redrawPending = ddzInput().redrawSuppressed = 0;
     GLenum hint = GL_FASTEST;
     if (const char* value = silgenv_c("KOVA_OGL_PERSP_CORR_HINT")) {
         const int number = std::atoi(value);
@@ -227,25 +230,35 @@ void ddzca1(int32_t* ints, float* reals, void* const*) {
         badId(kFunction, __LINE__);
         return;
     }
+    {
+        // The host hears of the definition first; its answer is not the driver's concern.
+        const int32_t mode = 0;
+        int32_t record[16] = {};
+        pussqpv(&mode, &ints[0], &ints[1], record);
+    }
+    dviIViewport* existing = dvisiViewport(ints[0]);
+    if (!existing) {
+        // Without its 2D viewport (class 1 code 5) the 3D one would have no rectangle.
+        report(kFunction, __LINE__, "No 2D viewport to define the 3D viewport over", ddzError);
+        return;
+    }
     v->flag3D[0] = v->flag3D[1] = 1;
     v->value3D = ints[1];
     if (reals) {
         for (int i = 0; i < 3; ++i) v->lightDirection[i] = std::isfinite(reals[i]) ? reals[i] : 0.0f;
     }
-    int type = Wireframe, hiddenOver = 0, kind = 0;
-    bool switchable = true;
-    if (dviIViewport* existing = dvisiViewport(ints[0])) {
-        existing->GetViewportKind(&kind);
-        if (kind == 3) return;  // a 3D viewport already: its segments stay where they are
-        existing->QueryDisplayType(&type);
-        existing->QueryHiddenOverColorIndex(&hiddenOver);
-        existing->QuerySwitchable(&switchable);
-        if (dvisiDeleteRegularViewport(ints[0]) != ddzOk) report(kFunction, __LINE__, "Error deleting 2D viewport", ddzUserAbort);
-    }
-    float rgb[3];
-    ddzUnpackColour(v->background, rgb);
     const float scale = reals ? reals[3] : 0.0f;
     ddzSetViewportScale(ints[0], scale);
+    int type = Wireframe, hiddenOver = 0, kind = 0;
+    bool switchable = true;
+    existing->GetViewportKind(&kind);
+    if (kind == 3) return;  // a 3D viewport already: it keeps its segments and decorations, and takes the new scale
+    existing->QueryDisplayType(&type);
+    existing->QueryHiddenOverColorIndex(&hiddenOver);
+    existing->QuerySwitchable(&switchable);
+    if (dvisiDeleteRegularViewport(ints[0]) != ddzOk) report(kFunction, __LINE__, "Error deleting 2D viewport", ddzUserAbort);
+    float rgb[3];
+    ddzUnpackColour(v->background, rgb);
     if (dvisiCreate3DViewport(ints[0], v->pixels[0], v->pixels[1], v->pixels[2], v->pixels[3], rgb[0], rgb[1], rgb[2],
                               v->window[0], v->window[2], v->window[1], v->window[3], ints[1], scale, type, hiddenOver,
                               switchable ? 1 : 0) != ddzOk) {
@@ -349,16 +362,9 @@ void ddzcd(int32_t code, int32_t* I, float* R) {
             }
             m[3] = m[7] = m[11] = 0.0f;
             m[15] = 1.0f;
-            ddzPhysicalDeviceSegment* segment = nullptr;
             const int32_t idAndTag[2] = {I[0], I[1]};
-            if (!segments || segments->ModifyModelingXform(idAndTag, m, &segment) != ddzOk) {
+            if (dvisiModifyModelingXform(idAndTag, m) != ddzOk) {
                 report(kFunction, __LINE__, "Error modifying modeling xform", ddzUserAbort);
-            } else if (segment) {
-                // The viewport's volume grows to the moved segment, and its culling sees every segment again.
-                if (auto* main = dynamic_cast<dviIMainViewport*>(segment->GetViewport())) {
-                    main->IncrementBoundingVolume(segment);
-                    main->SetSegmentTransformChanged();
-                }
             }
             I[0] = 0;
             return;
@@ -388,7 +394,10 @@ void ddzcd6(int32_t* I, float* R, void* const*) { ddzcd(6, I, R); }
 void ddzc13(int32_t*, float*, void* const*) {
     if (dvisiDeleteOverlayViewport() != ddzOk) report("ddzc13", __LINE__, "Error deleting the overlay viewport", ddzUserAbort);
     const GraphicsWindowState& s = ddzWindowState();
-    if (dvisiClearDevice(s.width, s.height) != ddzOk) report("ddzc13", __LINE__, "Error clearing the device", ddzUserAbort);
+    // A warning: a segment compiles, and the clear waits for the next frames.
+    if (const int status = dvisiClearDevice(s.width, s.height); status != ddzOk && status != ddzWarning) {
+        report("ddzc13", __LINE__, "Error clearing the device", ddzUserAbort);
+    }
 }
 
 // Class 1 code 14: double buffering on or off.
