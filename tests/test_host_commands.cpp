@@ -356,6 +356,7 @@ TEST_F(HostCommands, TwoDPolylineInsideABufferedSegmentReadsTwoCoordinates) {
     dvisiSegmentManager()->QueryBufferMode(&buffering);
     ASSERT_TRUE(buffering);
     command(1, 7, {1, 2});
+    command(4, 10, {1});  // solid lines: the buffer takes them
     command(4, 18, {0xFFFF00});
     std::vector<int32_t> ints(16, 0);
     ints[0] = 2;
@@ -364,6 +365,7 @@ TEST_F(HostCommands, TwoDPolylineInsideABufferedSegmentReadsTwoCoordinates) {
     ddzCommand(&c, &code, ints.data(), points.data());
     command(1, 7, {1, 3});
     command(5, 2, {0});
+    EXPECT_EQ(dderrCount(), 0) << dderrFirst()->message;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
