@@ -338,7 +338,8 @@ int ddzSegmentManager::DeleteSegment(int id) {
     ddzPhysicalDeviceSegment* record = nullptr;
     if (GetSegment(id, &record) != ddzOk) return userAbort(kOperation, __LINE__);
     // Deleting the open segment abandons it: its compilation ends before its lists go.
-    if ((state_ & kOpen) && record == currentSegment_) abandonOpenSegment();
+    const bool abandonsTheOpenOne = (state_ & kOpen) && record == currentSegment_;
+    if (abandonsTheOpenOne) abandonOpenSegment();
     // No viewport may keep a record that is going (a non-member detach does nothing).
     if (record && !record->IsDeleted() && record->GetViewport()) record->GetViewport()->DetachSegment(record);
     dropPendingTransforms(id);
@@ -348,6 +349,7 @@ int ddzSegmentManager::DeleteSegment(int id) {
         record->SetBoundingVolume(nullptr);
     }
     if (store_.DeleteSegment(id, displayListStore_) != ddzOk) return userAbort(kOperation, __LINE__);
+    if (abandonsTheOpenOne) applyPendingTransforms();  // the transforms that waited for its compilation
     dvisiOpenGLMemoryChanged();
     if (record == currentSegment_ && !(state_ & kOpen)) currentSegment_ = nullptr;
     return ddzOk;

@@ -34,6 +34,10 @@ int dvisiSetStencilSize(int bits);
 int dvisiGetStencilSize();
 //! Clears front and back (or the front) to black over the whole drawing surface.
 int dvisiClearDevice(int width, int height);
+//! Makes the device clear asked for while a segment compiled (run at the segment's end).
+void dvisiRunQueuedClear();
+//! Drops a waiting device clear (terminate).
+void dvisiForgetQueuedClear();
 
 // ---- Segments
 //! Reports "Segment is open when calling <name>" when a segment is open (and carries on).

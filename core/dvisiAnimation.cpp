@@ -88,7 +88,14 @@ int dvisiPostAnimationSegment(int exclusive, int id) {
     dviIViewport* viewport = viewportOf(kFunction, segment, &viewportId);
     if (!viewport) return ddzError;
     const bool replaceAll = exclusive == 1;
-    if (viewport->PostAnimationSegment(segment, replaceAll) != ddzOk) return userAbort(kFunction, __LINE__);
+    if (const int status = viewport->PostAnimationSegment(segment, replaceAll); status == ddzWarning) {
+        // A segment compiles: the frame waits, and no buffer holds what it would have shown.
+        buffers->ClearFrontCurrentAll();
+        buffers->ClearBackCurrentAll();
+        return ddzOk;
+    } else if (status != ddzOk) {
+        return userAbort(kFunction, __LINE__);
+    }
     if (viewportId != -1) {
         if (buffers->UpdateBufferDisplay(viewportId) != ddzOk) return userAbort(kFunction, __LINE__);
         return ddzOk;

@@ -14,6 +14,13 @@ namespace {
 
 int stencilSize = 0;
 
+// A clear asked for while a segment compiled, made at the segment's end.
+struct QueuedClear {
+    bool waiting = false;
+    int width = 0, height = 0;
+};
+QueuedClear queuedClear;
+
 }  // namespace
 
 int dvisiSetStencilSize(int bits) {
@@ -36,12 +43,13 @@ int dvisiClearDevice(int width, int height) {
     height = height > 0 ? height : 0;
     ddzBufferManager* buffers = dvisiBufferManager();
     // A clear compiled into the open segment would clear the window wherever the segment is
-    // drawn: while a list compiles, nothing is drawn and no buffer counts as current.
+    // drawn: while a list compiles, no buffer counts as current and the clear waits for its end.
     if (dviIDisplayListManager* lists = dvisiDisplayListManager(); lists && lists->CompilingList() != 0) {
         if (buffers) {
             buffers->ClearFrontCurrentAll();
             buffers->ClearBackCurrentAll();
         }
+        queuedClear = QueuedClear{true, width, height};
         return ddzWarning;
     }
     dviIRenderer* renderer = dvisiRenderer();
@@ -80,3 +88,12 @@ int dvisiClearDevice(int width, int height) {
     }
     return ddzOk;
 }
+
+void dvisiRunQueuedClear() {
+    if (!queuedClear.waiting) return;
+    const QueuedClear clear = queuedClear;
+    queuedClear = QueuedClear{};
+    dvisiClearDevice(clear.width, clear.height);
+}
+
+void dvisiForgetQueuedClear() { queuedClear = QueuedClear{}; }

@@ -143,6 +143,7 @@ int dvisiInitialize(int creationFlag, bool doubleBuffered, bool swapCopy, bool s
 int dvisiTerminate() {
     dvisiForgetQueuedRepair();
     dvisiForgetDeferredSwitches();
+    dvisiForgetQueuedClear();
     if (!core.area) return ddzOk;
     // Viewports first: they let go of the segment records, which die with the segment manager.
     destroyIn(*core.area, core.buffers);

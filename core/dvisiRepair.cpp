@@ -42,9 +42,9 @@ int dvisiSegmentIsOpen(bool* open) {
 
 int dvisiRepairGraphicsWindow(int x, int y, int width, int height) {
     constexpr const char* kFunction = "dvisiRepairGraphicsWindow";
-    dvisiCheckOpen(kFunction);
     ddzBufferManager* buffers = dvisiBufferManager();
     if (!buffers) return report(kFunction, __LINE__, "Invalid buffer manager pointer");
+    dvisiCheckOpen(kFunction);
     if (buffers->RepairGraphicsWindow(ddzBufferRect{x, y, width, height}) != ddzOk) {
         return ddzReports::userAbort(kFunction, __LINE__);
     }

@@ -81,6 +81,7 @@ int dvisiCloseSegment(bool* empty) {
     if (!segment) return report(kFunction, __LINE__, "Invalid segment pointer");
     if (segments->CloseSegment() != ddzOk) return userAbort(kFunction, __LINE__);
     const int status = attachClosed(kFunction, segment, empty);
+    dvisiRunQueuedClear();
     dvisiApplyDeferredSwitches();
     dvisiRunQueuedRepair();  // an exposure while the segment compiled
     return status;
@@ -160,6 +161,7 @@ int dvisiDeleteSegment(int id) {
     }
     if (segments->DeleteSegment(id) != ddzOk) return userAbort(kFunction, __LINE__);
     if (deletesTheOpenOne) {  // what waited for its close waits no longer
+        dvisiRunQueuedClear();
         dvisiApplyDeferredSwitches();
         dvisiRunQueuedRepair();
     }
@@ -170,6 +172,7 @@ int dvisiModifyModelingXform(const int32_t* idAndTag, const float* matrix) {
     constexpr const char* kFunction = "dvisiModifyModelingXform";
     dviISegmentManager* segments = segmentsOr(kFunction, __LINE__);
     if (!segments) return ddzError;
+    if (!idAndTag || !matrix) return report(kFunction, __LINE__, "Invalid transform pointer");
     ddzPhysicalDeviceSegment* segment = nullptr;
     if (segments->ModifyModelingXform(idAndTag, matrix, &segment) != ddzOk) return userAbort(kFunction, __LINE__);
     if (!segment) return report(kFunction, __LINE__, "Cannot find segment!");
@@ -192,7 +195,8 @@ int deleteAll(const char* function, bool newModelFile) {
     if (dviIDisplayListManager* lists = dvisiDisplayListManager()) lists->DeleteAllViewportDisplayLists();
     if (dviViewportManager* viewports = dvisiViewportManager()) viewports->ForgetAllSegments();
     dvisiOpenGLMemoryChanged();
-    dvisiApplyDeferredSwitches();  // the segment they waited for is gone
+    dvisiRunQueuedClear();  // the segment they waited for is gone
+    dvisiApplyDeferredSwitches();
     dvisiRunQueuedRepair();
     return ddzOk;
 }

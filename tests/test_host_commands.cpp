@@ -2,6 +2,7 @@
 // with a polyline, its close and a render, read back from the X server.
 #include "GraphicsWindowState.h"
 #include "dderr.h"
+#include "ddzAttributeState.h"
 #include "ddzDispatch.h"
 #include "ddzEntrySlots.h"
 #include "ddzInputBridge.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -319,11 +321,33 @@ TEST_F(HostCommands, ThreeDViewportDefinition) {
 }
 
 // Class 1 code 1 starts the redraw request afresh.
-TEST_F(HostCommands, ResetClearsTheRedrawFlags) {
+TEST_F(HostCommands, ResetClearsTheRedrawFlagsAndTheDisplayMode) {
     ddzInput().redrawPending = ddzInput().redrawSuppressed = 1;
+    command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.75f});
+    command(1, 7, {1, 3});
     command(1, 1, {});
     EXPECT_EQ(ddzInput().redrawPending, 0);
     EXPECT_EQ(ddzInput().redrawSuppressed, 0);
+    EXPECT_EQ(ddzAttributes().viewportDisplayMode, 0);
+}
+
+// A transform of a segment outside any 3D viewport has no volume to grow: reported, not ignored.
+TEST_F(HostCommands, TransformOfATwoDSegmentIsReported) {
+    command(1, 5, {1, 0x000000, 0, 0, 1}, {0.0f, 0.0f, 1.0f, 0.75f});
+    command(1, 7, {1, 2});
+    command(5, 1, {0, 0, 0});
+    std::vector<int32_t> tag(16, 0);
+    int32_t c = 13, code = 2;
+    std::vector<float> none(16, 0.0f);
+    ddzCommand(&c, &code, tag.data(), none.data());
+    command(2, 1, {2}, {0.3f, 0.3f, 0.7f, 0.3f});
+    command(5, 2, {0});
+    ASSERT_EQ(dderrCount(), 0) << dderrFirst()->message;
+    std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    command(13, 5, {tag[0], tag[1]}, identity);
+    std::vector<std::string> messages;
+    for (const dderrRecord* r = dderrFirst(); r; r = r->next) messages.emplace_back(r->message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Invalid Viewport!", "Error modifying modeling xform"}));
 }
 
 // Class 1 code 3 while a segment compiles: the clear is not compiled into the segment, which
@@ -360,6 +384,7 @@ TEST_F(HostCommands, TwoDPolylineInsideABufferedSegmentReadsTwoCoordinates) {
     command(4, 18, {0xFFFF00});
     std::vector<int32_t> ints(16, 0);
     ints[0] = 2;
+    // Exactly two points: a read of a third coordinate runs past the array (the sanitizer build sees it).
     std::vector<float> points = {0.3f, 0.3f, 0.7f, 0.3f};
     int32_t c = 2, code = 1;
     ddzCommand(&c, &code, ints.data(), points.data());

@@ -166,6 +166,26 @@ TEST_F(VisualizationApi, WaitingSwitchEndsWithTheOpenSegmentOrTheDevice) {
     EXPECT_EQ(type, Shaded);
 }
 
+// A device clear asked for while a segment compiles is not compiled into it: it waits, and is made
+// when the segment closes.
+TEST_F(VisualizationApi, DeviceClearWaitsForTheOpenSegment) {
+    start();
+    redTriangle(0);
+    bool empty = true;
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    ASSERT_EQ(dvisiRenderViewport(1), 0);
+    glFinish();
+    ASSERT_NE(window.glPixel(GL_FRONT, 10, kSize - 10) & 0xFF0000u, 0u);
+    ASSERT_EQ(dvisiOpenSegment(1, 0), 0);
+    EXPECT_EQ(dvisiClearDevice(kSize, kSize), ddzWarning);
+    glFinish();
+    EXPECT_NE(window.glPixel(GL_FRONT, 10, kSize - 10) & 0xFF0000u, 0u);  // nothing drawn yet
+    ASSERT_EQ(dvisiCloseSegment(&empty), 0);
+    glFinish();
+    EXPECT_EQ(window.glPixel(GL_FRONT, 10, kSize - 10), 0u);  // cleared at the close
+    EXPECT_EQ(dderrCount(), 0) << messages().front();
+}
+
 TEST_F(VisualizationApi, ViewportCallsCheckTheirIds) {
     start();
     EXPECT_EQ(dvisiCreate3DViewport(1, 0, 0, 8, 8, 0, 0, 0, 0, 1, 0, 1, 0, 0.0f, Shaded, 0, 1), 2);

@@ -1,5 +1,6 @@
 #include "ddzAnimationCommands.h"
 
+#include "GraphicsWindowState.h"
 #include "dderr.h"
 #include "ddzDispatch.h"
 #include "ddzInputBridge.h"
@@ -275,6 +276,11 @@ void ddzcc9(int32_t* I, float* R, void* const*) {
         report(kFunction, __LINE__, "Animation frame list is empty");
         return;
     }
+    if (!ddzWindowState().deviceOpen) {
+        report(kFunction, __LINE__, "Animation run while the device is not open");
+        animation.loopEnded = 1;
+        return;
+    }
     makeAnimationViewportCurrent();
     const double rate = R[0];
     animation.secondsPerUnit = rate > 0.0 ? 1.0 / rate : 0.0001;  // zero, negative and not a number alike
@@ -282,7 +288,7 @@ void ddzcc9(int32_t* I, float* R, void* const*) {
     animation.loopEnded = 0;
     armTimer();
     animation.animating = true;
-    if (!ddzWaitForString()) report(kFunction, __LINE__, "Animation run while the device is not open");
+    ddzWaitForString();  // a close of the window ends the wait as a string does
     animation.animating = false;
     if (animation.timer != 0) {
         wguiXtRemoveTimeOut(animation.timer);

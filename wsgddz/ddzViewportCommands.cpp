@@ -231,7 +231,8 @@ void ddzca1(int32_t* ints, float* reals, void* const*) {
         return;
     }
     {
-        // The host hears of the definition first; its answer is not the driver's concern.
+        // The host hears of the definition first; the record it may fill is not read back, and its
+        // size is the host's own: the driver lends 16 words.
         const int32_t mode = 0;
         int32_t record[16] = {};
         pussqpv(&mode, &ints[0], &ints[1], record);
