@@ -34,7 +34,7 @@ public:
     virtual int SetAreaTexture(int transparency) = 0;
 };
 
-class ddzAreaPrimitiveUtility : public ddzIAreaPrimitiveUtility {
+class ddzAreaPrimitiveUtility final : public ddzIAreaPrimitiveUtility {
 public:
     int PrepareAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
     int EndAreaPrimitive(const ddzAreaPrimitiveRequest& request, int attributeBits) override;
@@ -77,15 +77,16 @@ protected:
 };
 
 //! Separate triangles: exactly three points a primitive.
-class ddzTriangle : public ddzAreaPrimitive {
+class ddzTriangle final : public ddzAreaPrimitive {
 public:
     explicit ddzTriangle(ddzIAreaPrimitiveUtility* utility);
     int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
-class ddzTriStrip : public ddzAreaPrimitive {
+class ddzTriStrip final : public ddzAreaPrimitive {
 public:
     explicit ddzTriStrip(ddzIAreaPrimitiveUtility* utility);
+    int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
 //! Area primitives through the vertex dispatch, which collects them into vertex arrays.
@@ -98,15 +99,16 @@ protected:
     int Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
-class ddzVertexArrayTriangle : public ddzVertexArrayPrimitive {
+class ddzVertexArrayTriangle final : public ddzVertexArrayPrimitive {
 public:
     explicit ddzVertexArrayTriangle(ddzIAreaPrimitiveUtility* utility);
     int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
-class ddzVertexArrayTriStrip : public ddzVertexArrayPrimitive {
+class ddzVertexArrayTriStrip final : public ddzVertexArrayPrimitive {
 public:
     explicit ddzVertexArrayTriStrip(ddzIAreaPrimitiveUtility* utility);
+    int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
 //! Last-applied lighting, shading, colour-material and material state of the

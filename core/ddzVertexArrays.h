@@ -23,8 +23,15 @@ const ddzVertexDispatch& va_Dispatch();
 //! glBegin and glEnd of the plain generators: immediate mode, batching separate triangles in a segment.
 void va_PlainBegin(GLenum mode);
 void va_PlainEnd();
-//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd).
-void va_EndBatch();
+//! glBegin(GL_TRIANGLES) issued and its glEnd deferred: a triangle batch is open.
+extern bool va_batchOpen;
+//! Issues the deferred glEnd of the open batch.
+void va_CloseBatch();
+//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd);
+//! inline, as every command but triangles passes here.
+inline void va_EndBatch() {
+    if (va_batchOpen) va_CloseBatch();
+}
 
 constexpr int kVertexArrayCapacity = 1500;
 
