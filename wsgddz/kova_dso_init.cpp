@@ -17,15 +17,9 @@ using I = int32_t*;
 
 // Slots whose commands are not served on this device yet do nothing.
 KOVA_SLOT(slotNothing) { KOVA_UNUSED; }
-// Slot 0 carries the six further arrays of class 8 in a5..a10; no other class reads them,
-// so only class 8 pays for gathering them.
+// Slot 0 carries the six further arrays of class 8 in a5..a10.
 void slot0(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10) {
-    if (a1 && *I(a1) == 8) {
-        void* const extra[6] = {a5, a6, a7, a8, a9, a10};
-        ddzCommand(I(a1), I(a2), I(a3), static_cast<float*>(a4), extra);
-        return;
-    }
-    ddzCommand(I(a1), I(a2), I(a3), static_cast<float*>(a4));
+    ddzHostCommand(I(a1), I(a2), I(a3), static_cast<float*>(a4), a5, a6, a7, a8, a9, a10);
 }
 KOVA_SLOT(slot1) { KOVA_UNUSED, ddzApplyAttributes(*I(a1)); }
 KOVA_SLOT(slot3) { KOVA_UNUSED, ddzDrawText(I(a1), I(a2), I(a3), static_cast<const char*>(a4)); }
