@@ -434,8 +434,7 @@ bool environmentSet(const char* name) { return silgenv_c(name) != nullptr; }
 bool va_batchOpen = false;
 
 const ddzVertexDispatch& va_Dispatch() { return collecting ? kCollecting : batching ? kBatching : kPlain; }
-void va_PlainBegin(GLenum m) { batching ? batchBegin(m) : glBegin(m); }
-void va_PlainEnd() { batching ? batchEnd() : glEnd(); }
+void va_PlainBeginOther(GLenum m) { batching ? batchBegin(m) : glBegin(m); }
 void va_CloseBatch() { endBatch(); }
 const ddzVertexArrayState& va_State() { return state; }
 bool va_Collecting() { return collecting; }
