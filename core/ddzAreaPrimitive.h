@@ -10,10 +10,12 @@ struct ddzAreaPrimitiveRequest {
     int32_t colour = 0;            // a host colour index, or a packed colour
     bool colourIsIndex = true;
     float ambientFactor = 0.0f;
-    int transparency = 0;          // percent
     bool colourMaterial = false;
     int shade = 2;                 // 3 smooth, else flat
     bool unlit = false;
+    // Not beside the ambient factor: the command that hands both on stores them apart, and one
+    // load copying the two would wait for both stores instead of taking them from the store buffer.
+    int transparency = 0;          // percent
     const float* vertices = nullptr;          // 3 floats each
     const float* vertexNormals = nullptr;     // 3 floats each, or null
     const float* textureCoordinates = nullptr;  // 2 floats each, or null
