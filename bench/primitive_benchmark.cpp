@@ -148,7 +148,9 @@ void twinSegmentArrays(bool strips) {
     if (!strips) {
         glDrawArrays(GL_TRIANGLES, 0, 3 * BenchMesh::kTriangles);
     } else {
-        for (GLint r = 0; r < BenchMesh::kRings; ++r) glDrawArrays(GL_TRIANGLE_STRIP, r * BenchMesh::kStripLength, BenchMesh::kStripLength);
+        for (GLint r = 0; r < BenchMesh::kRings; ++r) {
+            glDrawArrays(GL_TRIANGLE_STRIP, r * BenchMesh::kStripLength, BenchMesh::kStripLength);
+        }
     }
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);

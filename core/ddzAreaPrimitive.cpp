@@ -254,7 +254,9 @@ int ddzTriangle::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
 ddzTriStrip::ddzTriStrip(ddzIAreaPrimitiveUtility* utility) : ddzAreaPrimitive(GL_TRIANGLE_STRIP, utility) {}
 
 // The class is final: with this as the entry the steps of the primitive are called directly.
-int ddzTriStrip::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) { return ddzAreaPrimitive::Add3DAreaPrimitive(r); }
+int ddzTriStrip::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
+    return ddzAreaPrimitive::Add3DAreaPrimitive(r);
+}
 
 ddzVertexArrayTriangle::ddzVertexArrayTriangle(ddzIAreaPrimitiveUtility* utility)
     : ddzVertexArrayPrimitive(GL_TRIANGLES, utility) {}

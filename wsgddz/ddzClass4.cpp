@@ -196,7 +196,9 @@ constexpr int kBlockVertexNormals = 3;
 // One further array of class 8 (null when there are none), read on its own: the caller has
 // just stored the pointers one by one, and a wider load spanning two of them would wait for
 // both stores to reach the cache instead of taking them from the store buffer.
-const void* extraArray(void* const* extra, int i) { return extra ? __atomic_load_n(extra + i, __ATOMIC_RELAXED) : nullptr; }
+const void* extraArray(void* const* extra, int i) {
+    return extra ? __atomic_load_n(extra + i, __ATOMIC_RELAXED) : nullptr;
+}
 
 dvisiAreaCommand areaCommand(const int32_t* j, const float* reals, void* const* extra, bool copyNormals,
                              float (&normalCopy)[3 * kBlockVertexNormals]) {

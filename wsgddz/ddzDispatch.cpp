@@ -194,7 +194,8 @@ namespace {
 
 // Class 8 on its own, so that the other classes' way through keeps a small frame.
 __attribute__((noinline)) void hostClassEight(const int32_t* commandClass, const int32_t* code, int32_t* ints,
-                                              float* reals, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10) {
+                                              float* reals, void* a5, void* a6, void* a7, void* a8, void* a9,
+                                              void* a10) {
     void* const extra[6] = {a5, a6, a7, a8, a9, a10};
     routeCommand(commandClass, code, ints, reals, extra);
 }
@@ -203,6 +204,8 @@ __attribute__((noinline)) void hostClassEight(const int32_t* commandClass, const
 
 void ddzHostCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* a5, void* a6,
                     void* a7, void* a8, void* a9, void* a10) {
-    if (commandClass && *commandClass == 8) return hostClassEight(commandClass, code, ints, reals, a5, a6, a7, a8, a9, a10);
+    if (commandClass && *commandClass == 8) {
+        return hostClassEight(commandClass, code, ints, reals, a5, a6, a7, a8, a9, a10);
+    }
     routeCommand(commandClass, code, ints, reals, nullptr);
 }
