@@ -59,8 +59,10 @@ void ddzStipplePattern(int index, uint8_t (&mask)[128]) {
 }
 
 void ddzSetTransparency(int t) {
+    const bool stipple = state.switchOn && t > 0 && t < 100;
+    if (!stipple && state.stippling == 0) return;  // every area of an opaque model: nothing to do
     const ddzReservedLists& lists = ddzReserved();
-    if (state.switchOn && t > 0 && t < 100) {
+    if (stipple) {
         if (state.stippling != 1) {
             va_Dump(true);
             callList(lists.stippleOn);  // the frame's pipeline decides what enabling means (none for hidden line)

@@ -3,7 +3,8 @@
 // path through the command dispatcher, and the drawing of those segments; each
 // beside a raw-OpenGL twin making the calls a careful programmer would make for
 // the same triangles (one list per segment, materials once, one GL_TRIANGLES
-// batch or one strip per run). Also the dispatch of a class 4 command.
+// batch or one strip per run); on the vertex-array path also beside an arrays twin
+// (the same list layout: client arrays and glDrawArrays). Also the dispatch of a class 4 command.
 #include "BenchContext.h"
 #include "BenchMesh.h"
 #include "BenchPair.h"
@@ -129,9 +130,37 @@ void twinSegment(bool strips) {
     glDisable(GL_LIGHTING);
 }
 
+// The arrays twin of the vertex-array path: the same triangles handed over as the
+// driver's lists hold them, client arrays drawn by glDrawArrays, one list per segment.
+// OpenGL compiles a glDrawArrays into a list by reading the arrays vertex by vertex,
+// so this is what a careful programmer pays for that list layout; beside the
+// immediate twin, it separates the driver's own work from that cost.
+void twinSegmentArrays(bool strips) {
+    glEnable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kAmbient);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    const std::vector<float>& vertices = strips ? mesh.stripVertices : mesh.triangleVertices;
+    const std::vector<float>& normals = strips ? mesh.stripNormals : mesh.triangleNormals;
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    if (!strips) {
+        glDrawArrays(GL_TRIANGLES, 0, 3 * BenchMesh::kTriangles);
+    } else {
+        for (GLint r = 0; r < BenchMesh::kRings; ++r) {
+            glDrawArrays(GL_TRIANGLE_STRIP, r * BenchMesh::kStripLength, BenchMesh::kStripLength);
+        }
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_LIGHTING);
+}
+
 template <typename DriverCompile>
 void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, DriverCompile driverCompile) {
     BenchTimes compile, draw;
+    double arraysCompile = 0;
     auto runDriver = [&] {
         startCore(vertexArrays);
         ddzAttributes().fillColour = kColour;
@@ -143,6 +172,17 @@ void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, Dri
         stopCore();
         return seconds;
     };
+    auto compileArraysTwin = [&] {
+        const GLuint first = glGenLists(kSegments);
+        arraysCompile += secondsOf([&] {
+            for (GLuint s = 0; s < kSegments; ++s) {
+                glNewList(first + s, GL_COMPILE);
+                twinSegmentArrays(strips);
+                glEndList();
+            }
+        });
+        glDeleteLists(first, kSegments);
+    };
     auto runTwin = [&] {
         const GLuint first = glGenLists(kSegments);
         compile.twin += secondsOf([&] {
@@ -152,6 +192,7 @@ void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, Dri
                 glEndList();
             }
         });
+        if (vertexArrays) compileArraysTwin();
         draw.twin += secondsOf([&] {
             for (GLuint s = 0; s < kSegments; ++s) glCallList(first + s);
             glFinish();
@@ -165,6 +206,7 @@ void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, Dri
         state.SetIterationTime(seconds);
     }
     reportPair(state, compile, kSegments * BenchMesh::kTriangles, "triangles/s");
+    if (vertexArrays) state.counters["arrays_twin/driver"] = compile.driver > 0 ? arraysCompile / compile.driver : 0;
     state.counters["draw_twin/driver"] = draw.driver > 0 ? draw.twin / draw.driver : 0;
     state.counters["draw_driver_ms"] = 1e3 * draw.driver / static_cast<double>(state.iterations());
 }

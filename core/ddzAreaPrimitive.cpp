@@ -168,7 +168,7 @@ struct PlainCalls {
 
 template <typename Calls>
 void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, const Calls& d) {
-    attributeBits_ = kVertices;
+    int bits = kVertices;  // held here and stored once: no store to the generator for each vertex
     d.begin(mode);
     if (r.facetNormal) d.normal(r.facetNormal);
     const int vertexNormals = r.vertexNormalCount < 0 ? r.count : r.vertexNormalCount;
@@ -179,20 +179,21 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, con
             tumcol(&index, rgb);
             d.colour(rgb[0], rgb[1], rgb[2]);
             ddzAreaStateOf().currentColourIndex = index;
-            attributeBits_ |= kColours;
+            bits |= kColours;
         }
         if (r.textureCoordinates) {
             d.textureCoordinate(r.textureCoordinates[2 * i], r.textureCoordinates[2 * i + 1]);
-            attributeBits_ |= kTextures;
+            bits |= kTextures;
         }
         if (r.vertexNormals && i < vertexNormals) {
             d.normal(r.vertexNormals + 3 * i);
-            attributeBits_ |= kNormals;
+            bits |= kNormals;
         } else if (r.vertexNormals && i == vertexNormals && r.spareNormal) {
             d.normal(r.spareNormal);  // holds for the remaining vertices
         }
         d.vertex(r.vertices + 3 * i);
     }
+    attributeBits_ = bits;
     d.end();
     if (r.colourIndices) ddzApplyColourUnknown();
 }
@@ -252,6 +253,11 @@ int ddzTriangle::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
 
 ddzTriStrip::ddzTriStrip(ddzIAreaPrimitiveUtility* utility) : ddzAreaPrimitive(GL_TRIANGLE_STRIP, utility) {}
 
+// The class is final: with this as the entry the steps of the primitive are called directly.
+int ddzTriStrip::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
+    return ddzAreaPrimitive::Add3DAreaPrimitive(r);
+}
+
 ddzVertexArrayTriangle::ddzVertexArrayTriangle(ddzIAreaPrimitiveUtility* utility)
     : ddzVertexArrayPrimitive(GL_TRIANGLES, utility) {}
 
@@ -263,3 +269,7 @@ int ddzVertexArrayTriangle::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r)
 
 ddzVertexArrayTriStrip::ddzVertexArrayTriStrip(ddzIAreaPrimitiveUtility* utility)
     : ddzVertexArrayPrimitive(GL_TRIANGLE_STRIP, utility) {}
+
+int ddzVertexArrayTriStrip::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
+    return ddzAreaPrimitive::Add3DAreaPrimitive(r);
+}

@@ -10,10 +10,12 @@ struct ddzAreaPrimitiveRequest {
     int32_t colour = 0;            // a host colour index, or a packed colour
     bool colourIsIndex = true;
     float ambientFactor = 0.0f;
-    int transparency = 0;          // percent
     bool colourMaterial = false;
     int shade = 2;                 // 3 smooth, else flat
     bool unlit = false;
+    // Not beside the ambient factor: the command that hands both on stores them apart, and one
+    // load copying the two would wait for both stores instead of taking them from the store buffer.
+    int transparency = 0;          // percent
     const float* vertices = nullptr;          // 3 floats each
     const float* vertexNormals = nullptr;     // 3 floats each, or null
     const float* textureCoordinates = nullptr;  // 2 floats each, or null
@@ -34,7 +36,7 @@ public:
     virtual int SetAreaTexture(int transparency) = 0;
 };
 
-class ddzAreaPrimitiveUtility : public ddzIAreaPrimitiveUtility {
+class ddzAreaPrimitiveUtility final : public ddzIAreaPrimitiveUtility {
 public:
     int PrepareAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
     int EndAreaPrimitive(const ddzAreaPrimitiveRequest& request, int attributeBits) override;
@@ -77,15 +79,16 @@ protected:
 };
 
 //! Separate triangles: exactly three points a primitive.
-class ddzTriangle : public ddzAreaPrimitive {
+class ddzTriangle final : public ddzAreaPrimitive {
 public:
     explicit ddzTriangle(ddzIAreaPrimitiveUtility* utility);
     int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
-class ddzTriStrip : public ddzAreaPrimitive {
+class ddzTriStrip final : public ddzAreaPrimitive {
 public:
     explicit ddzTriStrip(ddzIAreaPrimitiveUtility* utility);
+    int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
 //! Area primitives through the vertex dispatch, which collects them into vertex arrays.
@@ -98,15 +101,16 @@ protected:
     int Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
-class ddzVertexArrayTriangle : public ddzVertexArrayPrimitive {
+class ddzVertexArrayTriangle final : public ddzVertexArrayPrimitive {
 public:
     explicit ddzVertexArrayTriangle(ddzIAreaPrimitiveUtility* utility);
     int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
-class ddzVertexArrayTriStrip : public ddzVertexArrayPrimitive {
+class ddzVertexArrayTriStrip final : public ddzVertexArrayPrimitive {
 public:
     explicit ddzVertexArrayTriStrip(ddzIAreaPrimitiveUtility* utility);
+    int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
 };
 
 //! Last-applied lighting, shading, colour-material and material state of the

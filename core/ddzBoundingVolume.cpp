@@ -44,34 +44,48 @@ void ddzBoundingVolume::CopyFrom(const ddzBoundingVolume& other) {
 
 namespace {
 
+// x, y, z and a zero: a vertex in one register.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes loadVertex(const float* v) { return Lanes{v[0], v[1], v[2], 0.0f}; }
+
 // x - x is 0 exactly for a finite x, NaN otherwise.
-bool finite(const float* v) { return (v[0] - v[0]) + (v[1] - v[1]) + (v[2] - v[2]) == 0.0f; }
+bool finite(Lanes v) {
+    const Lanes d = v - v;
+    return d[0] + d[1] + d[2] == 0.0f;
+}
 
 }  // namespace
 
+// Once a segment: the box starts at the first finite vertex; how many vertices that took.
+int ddzBoundingVolume::startBox(const float* vertices, int count) {
+    int i = 0;
+    while (i < count && !finite(loadVertex(vertices + 3 * i))) ++i;
+    if (i >= count) return count;
+    std::copy_n(vertices + 3 * i, 3, modelBox_);
+    std::copy_n(vertices + 3 * i, 3, modelBox_ + 3);
+    state_ &= ~kEmpty;
+    return i + 1;
+}
+
 int ddzBoundingVolume::AddVertices(const float* vertices, int count) {
     state_ &= ~kWorldValid;
-    int i = 0;
     // A NaN or infinite vertex would make the box unusable for good: it never enters.
-    if (state_ & kEmpty) {
-        while (i < count && !finite(vertices + 3 * i)) ++i;
-        if (i >= count) return ddzOk;
-        std::copy_n(vertices + 3 * i, 3, modelBox_);
-        std::copy_n(vertices + 3 * i, 3, modelBox_ + 3);
-        state_ &= ~kEmpty;
-        ++i;
-    }
-    float lo[3] = {modelBox_[0], modelBox_[1], modelBox_[2]}, hi[3] = {modelBox_[3], modelBox_[4], modelBox_[5]};
+    int i = (state_ & kEmpty) ? startBox(vertices, count) : 0;
+    if (i >= count) return ddzOk;
+    // The three axes at once; the choices are std::min(lo, v) and std::max(hi, v), so a
+    // signed zero settles as it would axis by axis.
+    Lanes lo = loadVertex(modelBox_), hi = loadVertex(modelBox_ + 3);
     for (; i < count; ++i) {
-        const float* v = vertices + 3 * i;
+        const Lanes v = loadVertex(vertices + 3 * i);
         if (!finite(v)) continue;
-        for (int axis = 0; axis < 3; ++axis) {
-            lo[axis] = std::min(lo[axis], v[axis]);
-            hi[axis] = std::max(hi[axis], v[axis]);
-        }
+        lo = v < lo ? v : lo;
+        hi = hi < v ? v : hi;
     }
-    std::copy_n(lo, 3, modelBox_);
-    std::copy_n(hi, 3, modelBox_ + 3);
+    for (int axis = 0; axis < 3; ++axis) {
+        modelBox_[axis] = lo[axis];
+        modelBox_[axis + 3] = hi[axis];
+    }
     return ddzOk;
 }
 
@@ -189,8 +203,3 @@ void ddzBoundingVolume::SetMatrix(const float* matrix) {
     state_ &= ~(kWorldValid | kIdentity);
 }
 
-void ddzBoundingVolume::AddComplexity(uint32_t amount) {
-    const uint64_t total = static_cast<uint64_t>(Complexity()) + amount;
-    const uint32_t saturated = total > kComplexityMax ? kComplexityMax : static_cast<uint32_t>(total);
-    state_ = (state_ & ~kComplexityMask) | (saturated << kComplexityShift);
-}

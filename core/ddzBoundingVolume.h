@@ -44,7 +44,11 @@ public:
     //! The segment's modeling matrix (16 floats, column-major); clears world-valid and identity.
     void SetMatrix(const float* matrix);
     //! Adds to the 28-bit complexity, stopping at its maximum.
-    void AddComplexity(uint32_t amount);
+    void AddComplexity(uint32_t amount) {
+        const uint64_t total = static_cast<uint64_t>(Complexity()) + amount;
+        const uint32_t saturated = total > kComplexityMax ? kComplexityMax : static_cast<uint32_t>(total);
+        state_ = (state_ & ~kComplexityMask) | (saturated << kComplexityShift);
+    }
     uint32_t Complexity() const { return (state_ & kComplexityMask) >> kComplexityShift; }
     uint32_t State() const { return state_; }
     bool IsEmpty() const { return state_ & kEmpty; }
@@ -52,6 +56,7 @@ public:
 
 private:
     int ensureWorldBox(const char* operation);
+    __attribute__((noinline)) int startBox(const float* vertices, int count);
 
     float matrix_[16];
     float worldBox_[6];

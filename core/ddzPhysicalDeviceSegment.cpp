@@ -364,6 +364,3 @@ int ddzPhysicalDeviceSegment::GetViewportId() const {
     return id;
 }
 
-void ddzPhysicalDeviceSegment::SetAreaAsWireframe(bool on) {
-    flags_ = on ? (flags_ | kAreaAsWireframe) : (flags_ & ~kAreaAsWireframe);
-}

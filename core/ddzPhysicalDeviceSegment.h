@@ -63,7 +63,7 @@ public:
     void SetViewport(dviIViewport* viewport) { viewport_ = viewport; }
     //! The viewport's id, kNoSegment (-999) without a viewport (0 is a real viewport).
     int GetViewportId() const;
-    void SetAreaAsWireframe(bool on);
+    void SetAreaAsWireframe(bool on) { flags_ = on ? (flags_ | kAreaAsWireframe) : (flags_ & ~kAreaAsWireframe); }
     bool GetAreaAsWireframe() const { return flags_ & kAreaAsWireframe; }
 
     //! Records what a primitive added (clears empty; line, outline or area).

@@ -44,6 +44,12 @@ public:
     void QueryBufferMode(bool* bufferMode) override;
     void ForgetViewport(dviIViewport* viewport) override;
     dviIViewport* CurrentViewport() override { return currentViewport_; }
+    void QueryAreaContext(dviAreaContext* context) override {
+        context->dimension = static_cast<int>((state_ & kDimensionMask) >> kDimensionShift);
+        context->viewport = currentViewport_;
+        context->isOpen = (state_ & kOpen) != 0;
+        context->openSegment = context->isOpen ? currentSegment_ : nullptr;
+    }
 
     //! Destroys the one manager; 2 when there is none.
     static int Terminate();

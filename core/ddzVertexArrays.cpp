@@ -62,7 +62,6 @@ bool passThrough = false; // a mode that is not collected goes straight to OpenG
 float pendingNormal[3] = {0, 0, 1}, pendingColour[3] = {1, 1, 1}, pendingTexture[2] = {0, 0};
 bool collecting = false;
 bool batching = false;    // a segment is open on the plain path
-bool batchOpen = false;   // glBegin(GL_TRIANGLES) issued, glEnd deferred
 // The client arrays last set: a collection's arrays never move, so the same
 // collection with the same attributes needs no calls. Forgotten at segment open and close.
 const Collection* clientArraysOf = nullptr;
@@ -78,21 +77,21 @@ void plainColour(float r, float g, float b) { glColor3f(r, g, b); }
 void plainTexture(float s, float t) { glTexCoord2f(s, t); }
 
 void batchBegin(GLenum m) {
-    if (batchOpen) {
+    if (va_batchOpen) {
         if (m == GL_TRIANGLES) return;
         glEnd();
-        batchOpen = false;
+        va_batchOpen = false;
     }
     glBegin(m);
-    batchOpen = m == GL_TRIANGLES;
+    va_batchOpen = m == GL_TRIANGLES;
 }
 void batchEnd() {
-    if (!batchOpen) glEnd();
+    if (!va_batchOpen) glEnd();
 }
 void endBatch() {
-    if (!batchOpen) return;
+    if (!va_batchOpen) return;
     glEnd();
-    batchOpen = false;
+    va_batchOpen = false;
 }
 
 void setClientArrays(Collection& c) {
@@ -432,10 +431,11 @@ bool environmentSet(const char* name) { return silgenv_c(name) != nullptr; }
 
 }  // namespace
 
+bool va_batchOpen = false;
+
 const ddzVertexDispatch& va_Dispatch() { return collecting ? kCollecting : batching ? kBatching : kPlain; }
-void va_PlainBegin(GLenum m) { batching ? batchBegin(m) : glBegin(m); }
-void va_PlainEnd() { batching ? batchEnd() : glEnd(); }
-void va_EndBatch() { endBatch(); }
+void va_PlainBeginOther(GLenum m) { batching ? batchBegin(m) : glBegin(m); }
+void va_CloseBatch() { endBatch(); }
 const ddzVertexArrayState& va_State() { return state; }
 bool va_Collecting() { return collecting; }
 

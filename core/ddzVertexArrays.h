@@ -20,11 +20,25 @@ struct ddzVertexDispatch {
 
 //! The dispatch the vertex-array generators call.
 const ddzVertexDispatch& va_Dispatch();
-//! glBegin and glEnd of the plain generators: immediate mode, batching separate triangles in a segment.
-void va_PlainBegin(GLenum mode);
-void va_PlainEnd();
-//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd).
-void va_EndBatch();
+//! glBegin(GL_TRIANGLES) issued and its glEnd deferred: a triangle batch is open (only ever
+//! while a segment is open on the plain path).
+extern bool va_batchOpen;
+//! glBegin and glEnd of the plain generators: immediate mode, batching separate triangles in a
+//! segment. Inline for the triangles that join an open batch, which call nothing.
+void va_PlainBeginOther(GLenum mode);
+inline void va_PlainBegin(GLenum mode) {
+    if (!va_batchOpen || mode != GL_TRIANGLES) va_PlainBeginOther(mode);
+}
+inline void va_PlainEnd() {
+    if (!va_batchOpen) glEnd();
+}
+//! Issues the deferred glEnd of the open batch.
+void va_CloseBatch();
+//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd);
+//! inline, as every command but triangles passes here.
+inline void va_EndBatch() {
+    if (va_batchOpen) va_CloseBatch();
+}
 
 constexpr int kVertexArrayCapacity = 1500;
 

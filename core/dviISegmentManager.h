@@ -7,6 +7,14 @@
 class ddzPhysicalDeviceSegment;
 class dviIViewport;
 
+//! What an area primitive needs of the current context, asked in one call for every primitive.
+struct dviAreaContext {
+    int dimension = 0;
+    dviIViewport* viewport = nullptr;
+    bool isOpen = false;
+    ddzPhysicalDeviceSegment* openSegment = nullptr;  // null when no segment is open
+};
+
 class dviISegmentManager {
 public:
     virtual ~dviISegmentManager() = default;
@@ -40,6 +48,8 @@ public:
     virtual void QueryBufferMode(bool* bufferMode) = 0;
     //! The viewport of the current context (null before the first SetCurrentContext).
     virtual dviIViewport* CurrentViewport() = 0;
+    //! The dimension, viewport and open segment of the current context.
+    virtual void QueryAreaContext(dviAreaContext* context) = 0;
     //! A viewport is being destroyed: no segment and no context may keep its address.
     virtual void ForgetViewport(dviIViewport* viewport) = 0;
 };

@@ -39,11 +39,12 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
     dviISegmentManager* segments = dvisiSegmentManager();
     if (!segments) return report(kFunction, __LINE__, "Invalid segment manager pointer");
     if (!generator) return report(kFunction, __LINE__, "Error creating triangle.");
-    if (currentDimension() != 3) return report(kFunction, __LINE__, "Incorrect dimension for adding 3D polygon");
+    dviAreaContext context;
+    segments->QueryAreaContext(&context);
+    if (context.dimension != 3) return report(kFunction, __LINE__, "Incorrect dimension for adding 3D polygon");
     const bool direct = c.options & kDirectColour;
-    dviIViewport* viewport = segments->CurrentViewport();
-    bool isOpen = false;
-    segments->SegmentIsOpen(&isOpen);
+    dviIViewport* viewport = context.viewport;
+    const bool isOpen = context.isOpen;
     if (c.kind == 0 || direct) {
         if (!viewport) return report(kFunction, __LINE__, "Null viewport returned");
         // Told once a segment (the memory is forgotten when a list opens or the context changes).
@@ -51,8 +52,7 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
         if (!cleared || !isOpen) viewport->SetSwitchable(false);
         cleared = isOpen;
     }
-    ddzPhysicalDeviceSegment* open = nullptr;
-    if (isOpen) segments->GetCurrentSegment(&open);
+    ddzPhysicalDeviceSegment* open = context.openSegment;
     if (direct) {
         if (!open) return report(kFunction, __LINE__, "Invalid segment pointer");
         open->SetAreaAsWireframe(true);

@@ -36,7 +36,9 @@ struct ddzAttributeState {
     float lastEdgeRgb[3] = {-1.0f, -1.0f, -1.0f};
 };
 
-ddzAttributeState& ddzAttributes();
+//! The one attribute state (constant-initialised, so it exists before any code runs).
+extern ddzAttributeState ddzAttributeStore;
+inline ddzAttributeState& ddzAttributes() { return ddzAttributeStore; }
 
 //! Class 4 code 1: forgets the line memories and the font cells, so the next application sets them again.
 void ddzInvalidateAttributeCache();

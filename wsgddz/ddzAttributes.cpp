@@ -97,10 +97,7 @@ void applyAreaEdges() {
 
 }  // namespace
 
-ddzAttributeState& ddzAttributes() {
-    static ddzAttributeState state;
-    return state;
-}
+constinit ddzAttributeState ddzAttributeStore;
 
 void ddzApplyColour(int32_t packed) {
     ddzAttributeState& a = ddzAttributes();

@@ -193,6 +193,13 @@ constexpr int kIndexedColourWord = 388 / 4;
 // Vertex normals of the indexed form: nine floats of tppoly_c at 29172.
 constexpr int kBlockVertexNormals = 3;
 
+// One further array of class 8 (null when there are none), read on its own: the caller has
+// just stored the pointers one by one, and a wider load spanning two of them would wait for
+// both stores to reach the cache instead of taking them from the store buffer.
+const void* extraArray(void* const* extra, int i) {
+    return extra ? __atomic_load_n(extra + i, __ATOMIC_RELAXED) : nullptr;
+}
+
 dvisiAreaCommand areaCommand(const int32_t* j, const float* reals, void* const* extra, bool copyNormals,
                              float (&normalCopy)[3 * kBlockVertexNormals]) {
     const ddzAttributeState& a = ddzAttributes();
@@ -207,9 +214,9 @@ dvisiAreaCommand areaCommand(const int32_t* j, const float* reals, void* const* 
     c.vertices = reals;
     if (c.options & 0x10) {
         c.colour = a.fillColour;
-        c.colourIndices = extra ? static_cast<const int32_t*>(extra[0]) : nullptr;
-        c.vertexNormals = extra ? static_cast<const float*>(extra[1]) : nullptr;
-        c.facetNormal = extra ? static_cast<const float*>(extra[3]) : nullptr;
+        c.colourIndices = static_cast<const int32_t*>(extraArray(extra, 0));
+        c.vertexNormals = static_cast<const float*>(extraArray(extra, 1));
+        c.facetNormal = static_cast<const float*>(extraArray(extra, 3));
     } else {
         c.colour = reinterpret_cast<const int32_t*>(&tppost_c)[kIndexedColourWord];
         const float* normals = reinterpret_cast<const float*>(tppoly_c.poly_words_29172);

@@ -21,7 +21,9 @@ struct ddzDeviceSettings {
     int dynamicViewingStep = 0;  // one sixteenth of the screen height
 };
 
-ddzDeviceSettings& ddzSettings();
+//! The one settings record (constant-initialised, so it exists before any code runs).
+extern ddzDeviceSettings ddzSettingsStore;
+inline ddzDeviceSettings& ddzSettings() { return ddzSettingsStore; }
 
 //! Reads KOVA_TRI_STRIP_SHADING and KOVA_TRI_STRIP_ALWAYS; use receives the tri-strip use.
 void ddztstp(int* use);

@@ -123,6 +123,16 @@ constexpr std::array<RouteRow, 16> buildRoutes() {
 }
 constexpr std::array<RouteRow, 16> routes = buildRoutes();
 
+constexpr bool oneHandlerEach() {
+    for (const RouteRow& row : routes) {
+        for (const ddzRoute& route : row) {
+            if (route.handler && route.classHandler) return false;
+        }
+    }
+    return true;
+}
+static_assert(oneHandlerEach(), "a route has a command handler or a class handler, never both");
+
 }  // namespace
 
 ddzRoute ddzRouteOf(int commandClass, int code) {
@@ -132,17 +142,70 @@ ddzRoute ddzRouteOf(int commandClass, int code) {
     return ddzRoute{table.unknown != Unknown::Report, nullptr, table.everyCode};
 }
 
-void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* const* extra) {
+namespace {
+
+// The handlers of a route: each is the command's last step, a tail call with nothing kept around it
+// (a route has one handler or the other, checked where the routes are built).
+inline __attribute__((always_inline)) void runHandlers(const ddzRoute& route, int c, int k, int32_t* ints,
+                                                       float* reals, void* const* extra) {
+    if (route.handler) return route.handler(ints, reals, c == 8 ? extra : nullptr);
+    if (route.classHandler) return route.classHandler(k, ints, reals);
+}
+
+__attribute__((noinline)) void endBatchThenRun(const ddzRoute& route, int c, int k, int32_t* ints, float* reals,
+                                               void* const* extra) {
+    va_CloseBatch();
+    runHandlers(route, c, k, ints, reals, extra);
+}
+
+// Runs the route of a command (c and k its class and code).
+inline __attribute__((always_inline)) void runRoute(const ddzRoute& route, int c, int k, int32_t* ints, float* reals,
+                                                    void* const* extra) {
+    if (!route.known) return reportIllegalOption(c, k);
+    // Only separate triangles and strips may follow an open triangle batch.
+    if ((c != 8 || (k != 2 && k != 9)) && va_batchOpen) return endBatchThenRun(route, c, k, ints, reals, extra);
+    runHandlers(route, c, k, ints, reals, extra);
+}
+
+// A code outside the listed range: its class's rule decides.
+__attribute__((noinline)) void routeUnlisted(int c, int k, int32_t* ints, float* reals, void* const* extra) {
+    runRoute(ddzRouteOf(c, k), c, k, ints, reals, extra);
+}
+
+// The router itself, inlined into both ways in, so that a host command makes no call on its way;
+// a listed code's route is read in place.
+inline __attribute__((always_inline)) void routeCommand(const int32_t* commandClass, const int32_t* code,
+                                                        int32_t* ints, float* reals, void* const* extra) {
     if (!commandClass || !code) return;
     const int c = *commandClass;
     if (c < 1 || c > 16) return;
-    const ddzRoute route = ddzRouteOf(c, *code);
-    if (!route.known) {
-        reportIllegalOption(c, *code);
-        return;
+    const int k = *code;
+    if (k < 0 || k > kLargestCode) return routeUnlisted(c, k, ints, reals, extra);
+    runRoute(routes[static_cast<size_t>(c - 1)][static_cast<size_t>(k)], c, k, ints, reals, extra);
+}
+
+}  // namespace
+
+void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* const* extra) {
+    routeCommand(commandClass, code, ints, reals, extra);
+}
+
+namespace {
+
+// Class 8 on its own, so that the other classes' way through keeps a small frame.
+__attribute__((noinline)) void hostClassEight(const int32_t* commandClass, const int32_t* code, int32_t* ints,
+                                              float* reals, void* a5, void* a6, void* a7, void* a8, void* a9,
+                                              void* a10) {
+    void* const extra[6] = {a5, a6, a7, a8, a9, a10};
+    routeCommand(commandClass, code, ints, reals, extra);
+}
+
+}  // namespace
+
+void ddzHostCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* a5, void* a6,
+                    void* a7, void* a8, void* a9, void* a10) {
+    if (commandClass && *commandClass == 8) {
+        return hostClassEight(commandClass, code, ints, reals, a5, a6, a7, a8, a9, a10);
     }
-    // Only separate triangles and strips may follow an open triangle batch.
-    if (c != 8 || (*code != 2 && *code != 9)) va_EndBatch();
-    if (route.handler) route.handler(ints, reals, c == 8 ? extra : nullptr);
-    if (route.classHandler) route.classHandler(*code, ints, reals);
+    routeCommand(commandClass, code, ints, reals, nullptr);
 }

@@ -13,6 +13,11 @@ using ddzClassHandler = void (*)(int32_t code, int32_t* ints, float* reals);
 void ddzCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals,
                 void* const* extra = nullptr);
 
+//! Entry slot 0 as the host calls it: a5..a10 are the six further arrays of class 8, which
+//! no other class reads, so only class 8 gathers them.
+void ddzHostCommand(const int32_t* commandClass, const int32_t* code, int32_t* ints, float* reals, void* a5, void* a6,
+                    void* a7, void* a8, void* a9, void* a10);
+
 //! Which handler a (class, code) pair reaches: the handler (null for an accepted code
 //! that does nothing), or the class's own handler of every code, and whether the pair
 //! is an illegal option.

@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-ddzDeviceSettings& ddzSettings() {
-    static ddzDeviceSettings settings;
-    return settings;
-}
+constinit ddzDeviceSettings ddzSettingsStore;
 
 void ddztstp(int* use) {
     ddzDeviceSettings& s = ddzSettings();

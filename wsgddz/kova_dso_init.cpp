@@ -19,8 +19,7 @@ using I = int32_t*;
 KOVA_SLOT(slotNothing) { KOVA_UNUSED; }
 // Slot 0 carries the six further arrays of class 8 in a5..a10.
 void slot0(void* a1, void* a2, void* a3, void* a4, void* a5, void* a6, void* a7, void* a8, void* a9, void* a10) {
-    void* const extra[6] = {a5, a6, a7, a8, a9, a10};
-    ddzCommand(I(a1), I(a2), I(a3), static_cast<float*>(a4), extra);
+    ddzHostCommand(I(a1), I(a2), I(a3), static_cast<float*>(a4), a5, a6, a7, a8, a9, a10);
 }
 KOVA_SLOT(slot1) { KOVA_UNUSED, ddzApplyAttributes(*I(a1)); }
 KOVA_SLOT(slot3) { KOVA_UNUSED, ddzDrawText(I(a1), I(a2), I(a3), static_cast<const char*>(a4)); }
