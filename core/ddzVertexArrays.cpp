@@ -61,7 +61,9 @@ int primitiveBits = 0;    // attributes given to it
 bool passThrough = false; // a mode that is not collected goes straight to OpenGL
 float pendingNormal[3] = {0, 0, 1}, pendingColour[3] = {1, 1, 1}, pendingTexture[2] = {0, 0};
 bool collecting = false;
-bool batching = false;    // a segment is open on the plain path
+// A segment is open on the plain path. va_batchOpen implies batching (the inline va_PlainBegin and
+// va_PlainEnd rely on it): every place that clears batching ends the batch first.
+bool batching = false;
 // The client arrays last set: a collection's arrays never move, so the same
 // collection with the same attributes needs no calls. Forgotten at segment open and close.
 const Collection* clientArraysOf = nullptr;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,10 +35,15 @@ std::string hexDigit(int c) { return std::string(1, "0123456789ABCDEF"[c]); }
 
 TEST(Dispatch, EveryClassAndCodeIsRoutedOrReportedAsAnIllegalOption) {
     dderrSetRecording(true);
+    // Codes run past the directly listed 0..31, to the extremes.
+    std::vector<int> codes = {INT32_MIN, INT32_MAX};
+    for (int code = -1; code <= 33; ++code) codes.push_back(code);
     for (int c = -1; c <= 17; ++c) {
-        for (int code = -1; code <= 30; ++code) {
+        for (int code : codes) {
             const bool illegal = !defined(c, code);
-            EXPECT_EQ(ddzRouteOf(c, code).known, !illegal) << c << "/" << code;
+            const ddzRoute route = ddzRouteOf(c, code);
+            EXPECT_EQ(route.known, !illegal) << c << "/" << code;
+            EXPECT_FALSE(route.handler && route.classHandler) << c << "/" << code << ": one handler a route";
             if (!illegal) continue;
             dderrClearList();
             ddzCommand(&c, &code, nullptr, nullptr);  // reports only: no handler runs

@@ -123,15 +123,6 @@ constexpr std::array<RouteRow, 16> buildRoutes() {
 }
 constexpr std::array<RouteRow, 16> routes = buildRoutes();
 
-constexpr bool oneHandlerEach() {
-    for (const RouteRow& row : routes) {
-        for (const ddzRoute& route : row) {
-            if (route.handler && route.classHandler) return false;
-        }
-    }
-    return true;
-}
-static_assert(oneHandlerEach(), "a route has a command handler or a class handler, never both");
 
 }  // namespace
 
