@@ -10,6 +10,7 @@
 // A frame is clear + draw + finish + swap on both sides (class 10 code 3 renders
 // and shows the viewport; glFinish closes the driver's frame).
 #include "BenchMesh.h"
+#include "BenchHostMain.h"
 #include "BenchP1Scene.h"
 #include "BenchPair.h"
 #include "host_session.h"
@@ -247,16 +248,5 @@ BENCHMARK(BM_P1_RotateGesture)->Iterations(10)->Repetitions(5)->ReportAggregates
 }  // namespace
 
 int main(int argc, char** argv) {
-    const kova_init_record* driver = pelk::loadDriver(VISTREL_LIBRARY);
-    static HostSession session(driver);
-    if (!driver || !session.Open()) {
-        std::fprintf(stderr, "picture_benchmark: the driver did not open\n");
-        return 1;
-    }
-    host = &session;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    session.Close();
-    return 0;
+    return runHostBenchmarks("picture_benchmark", pelk::loadDriver(VISTREL_LIBRARY), host, argc, argv);
 }

@@ -6,6 +6,7 @@
 // end with glFinish, and both sides report the share of the viewport the window
 // then shows, so that a repair that showed nothing cannot look fast; the
 // repair also reports the viewports it re-rendered (none, on a copying swap).
+#include "BenchHostMain.h"
 #include "BenchP1Scene.h"
 #include "BenchPair.h"
 #include "GraphicsWindowState.h"
@@ -101,16 +102,5 @@ BENCHMARK(BM_P3_RepairQuarterAgainstRender)->Iterations(10)->Repetitions(5)->Rep
 }  // namespace
 
 int main(int argc, char** argv) {
-    const kova_init_record* driver = pelk::bindDriver(kova_dso_init());
-    static HostSession session(driver);
-    if (!session.Open()) {
-        std::fprintf(stderr, "repair_benchmark: the driver did not open\n");
-        return 1;
-    }
-    host = &session;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    session.Close();
-    return 0;
+    return runHostBenchmarks("repair_benchmark", pelk::bindDriver(kova_dso_init()), host, argc, argv);
 }

@@ -22,7 +22,9 @@
 #include "dviViewportManager.h"
 #include "dvisi.h"
 #include "pelk.h"
+#include "support/AreaCommands.h"
 #include "support/CoreFakes.h"
+#include "support/CoreStart.h"
 #include "support/TestWindows.h"
 
 #include <dlfcn.h>
@@ -110,12 +112,7 @@ public:
 class Culling : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
-        static_cast<ddzRendererOGL*>(dvisiRenderer())->SetLightTable(&light);
-        dviIPrimitiveBuffer* buffer = nullptr;
-        ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
-        ddzAttributes() = ddzAttributeState{};
-        grdd_c.fill_style = 1;
+        ASSERT_EQ(testsupport::startCore(window, &light), 0);
         dderrClearList();
         called.clear();
     }
@@ -158,19 +155,7 @@ protected:
     Segment* triangle(ddzMainViewport* viewport, int id, int32_t colour, float x, float y, float z, float size) {
         dvisiSegmentManager()->SetCurrentContext(3, viewport);
         EXPECT_EQ(dvisiSegmentManager()->OpenSegment(id, false), 0);
-        const float v[9] = {x, y, z, x + size, y, z, x, y + size, z};
-        const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-        dvisiAreaCommand c;
-        c.count = 3;
-        c.options = 0x10 | 2;
-        c.flag = 1;
-        c.colour = colour;
-        c.kind = 1;
-        c.ambientFactor = 1.0f;
-        c.vertices = v;
-        c.vertexNormals = n;
-        ddzSettings().triStripUse = 0;
-        EXPECT_EQ(dvisi3dpolygon(c), 0);
+        EXPECT_EQ(testsupport::drawLitTriangle(x, y, size, colour, 1, z, 1.0f), 0);
         EXPECT_EQ(dvisiSegmentManager()->CloseSegment(), 0);
         Segment* s = nullptr;
         dvisiSegmentManager()->GetSegment(id, &s);

@@ -21,6 +21,7 @@
 #include "pelk.h"
 #include "support/AreaCommands.h"
 #include "support/CoreFakes.h"
+#include "support/CoreStart.h"
 #include "support/TestWindows.h"
 
 #include <functional>
@@ -53,13 +54,8 @@ public:
 class Viewports : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
-        static_cast<ddzRendererOGL*>(dvisiRenderer())->SetLightTable(&light);
-        dviIPrimitiveBuffer* buffer = nullptr;
-        ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
+        ASSERT_EQ(testsupport::startCore(window, &light), 0);
         testsupport::projectOntoPixels(kSize, kSize, 10);
-        ddzAttributes() = ddzAttributeState{};
-        grdd_c.fill_style = 1;
         dderrClearList();
     }
     void TearDown() override {
@@ -425,19 +421,7 @@ protected:
         EXPECT_EQ(segments()->OpenSegment(id, false), 0);
         ddzAttributes().fillColour = colour;
         ddzAttributes().materialKind = 1;
-        const float v[9] = {x, y, z, x + size, y, z, x, y + size, z};
-        const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-        dvisiAreaCommand c;
-        c.count = 3;
-        c.options = 0x10 | 2;
-        c.flag = 1;
-        c.colour = colour;
-        c.kind = 1;
-        c.ambientFactor = 0.5f;
-        c.vertices = v;
-        c.vertexNormals = n;
-        ddzSettings().triStripUse = 0;
-        EXPECT_EQ(dvisi3dpolygon(c), 0);
+        EXPECT_EQ(testsupport::drawLitTriangle(x, y, size, colour, 1, z, 0.5f), 0);
         EXPECT_EQ(segments()->CloseSegment(), 0);
         ddzPhysicalDeviceSegment* s = nullptr;
         segments()->GetSegment(id, &s);

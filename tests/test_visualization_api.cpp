@@ -14,6 +14,7 @@
 #include "pelk.h"
 #include "support/AreaCommands.h"
 #include "support/CoreFakes.h"
+#include "support/CoreStart.h"
 #include "support/TestWindows.h"
 
 #include <string>
@@ -39,12 +40,7 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     void start() {
-        ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
-        static_cast<ddzRendererOGL*>(dvisiRenderer())->SetLightTable(&light);
-        dviIPrimitiveBuffer* buffer = nullptr;
-        ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
-        ddzAttributes() = ddzAttributeState{};
-        grdd_c.fill_style = 1;
+        ASSERT_EQ(testsupport::startCore(window, &light), 0);
         // Viewport 1: the whole window, shaded, its view showing the window's pixels.
         ASSERT_EQ(dvisiCreate3DViewport(1, 0, 0, kSize, kSize, 0, 0, 0, 0, 1, 0, 1, 0, 0.0f, Shaded, 0, 1), 0);
         ddzViewRecord* view = ddzViewOf(1);

@@ -8,17 +8,18 @@
 
 namespace testsupport {
 
-//! A lit triangle (x, y)..(x + size, y + size) at z 0 in a direct colour, with vertex normals
+//! A lit triangle (x, y)..(x + size, y + size) at depth z in a direct colour, with vertex normals
 //! facing +z, drawn as separate triangles through the visualization API; its status.
-inline int drawLitTriangle(float x, float y, float size, int32_t colour, int kind = 1) {
-    const float v[9] = {x, y, 0, x + size, y, 0, x, y + size, 0};
+inline int drawLitTriangle(float x, float y, float size, int32_t colour, int kind = 1, float z = 0.0f,
+                           float ambientFactor = 0.2f) {
+    const float v[9] = {x, y, z, x + size, y, z, x, y + size, z};
     const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     dvisiAreaCommand c;
     c.count = 3;
     c.options = 0x10 | 2;  // direct colour, vertex normals
     c.flag = 1;
     c.colour = colour;
-    c.ambientFactor = 0.2f;
+    c.ambientFactor = ambientFactor;
     c.kind = kind;
     c.vertices = v;
     c.vertexNormals = n;
