@@ -29,6 +29,14 @@ dviISegmentManager* segmentsOr(const char* function, int line) {
     return segments;
 }
 
+// What was asked for while the open segment compiled, made once it ends (closed or deleted):
+// the device clear, the display-type switches, then the repair of an exposure.
+void runWhatWaitedForTheSegment() {
+    dvisiRunQueuedClear();
+    dvisiApplyDeferredSwitches();
+    dvisiRunQueuedRepair();
+}
+
 }  // namespace
 
 int dvisiCheckForOpenSegment(const char* name) {
@@ -81,9 +89,7 @@ int dvisiCloseSegment(bool* empty) {
     if (!segment) return report(kFunction, __LINE__, "Invalid segment pointer");
     if (segments->CloseSegment() != ddzOk) return userAbort(kFunction, __LINE__);
     const int status = attachClosed(kFunction, segment, empty);
-    dvisiRunQueuedClear();
-    dvisiApplyDeferredSwitches();
-    dvisiRunQueuedRepair();  // an exposure while the segment compiled
+    runWhatWaitedForTheSegment();
     return status;
 }
 
@@ -160,11 +166,7 @@ int dvisiDeleteSegment(int id) {
         }
     }
     if (segments->DeleteSegment(id) != ddzOk) return userAbort(kFunction, __LINE__);
-    if (deletesTheOpenOne) {  // what waited for its close waits no longer
-        dvisiRunQueuedClear();
-        dvisiApplyDeferredSwitches();
-        dvisiRunQueuedRepair();
-    }
+    if (deletesTheOpenOne) runWhatWaitedForTheSegment();
     return ddzOk;
 }
 
@@ -195,9 +197,7 @@ int deleteAll(const char* function, bool newModelFile) {
     if (dviIDisplayListManager* lists = dvisiDisplayListManager()) lists->DeleteAllViewportDisplayLists();
     if (dviViewportManager* viewports = dvisiViewportManager()) viewports->ForgetAllSegments();
     dvisiOpenGLMemoryChanged();
-    dvisiRunQueuedClear();  // the segment they waited for is gone
-    dvisiApplyDeferredSwitches();
-    dvisiRunQueuedRepair();
+    runWhatWaitedForTheSegment();  // the segment it waited for is gone
     return ddzOk;
 }
 
