@@ -57,7 +57,10 @@ ddzAreaState& ddzAreaStateOf() {
     return state;
 }
 
-void ddzForgetAreaState() { ddzAreaStateOf() = ddzAreaState{}; }
+void ddzForgetAreaState() {
+    ddzAreaStateOf() = ddzAreaState{};
+    va_repeatArmed = false;
+}
 
 ddzPrimitiveStatistics& ddzStatistics() {
     static ddzPrimitiveStatistics statistics;
@@ -144,6 +147,14 @@ int ddzAreaPrimitive::Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
 int ddzAreaPrimitive::add3D(const ddzAreaPrimitiveRequest& r, const char* operation) {
     if (!r.vertices) return badPoints(operation, __LINE__, "Invalid input points");
     if (PrepareFor3DAreaPrimitive(r) != ddzOk) return userAbort("ddzAreaPrimitive::PrepareFor3DAreaPrimitive", __LINE__);
+    return addPrepared(r, operation);
+}
+
+int ddzAreaPrimitive::AddPrepared3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {
+    return addPrepared(r, "ddzAreaPrimitive::AddPrepared3DAreaPrimitive");
+}
+
+int ddzAreaPrimitive::addPrepared(const ddzAreaPrimitiveRequest& r, const char* operation) {
     if (Generate3DAreaPrimitive(r) != ddzOk) return userAbort(operation, __LINE__);
     if (utility_->EndAreaPrimitive(r, attributeBits_) != ddzOk) return userAbort(operation, __LINE__);
     CountAreaPrimitive(r.count);
@@ -227,6 +238,13 @@ int ddzVertexArrayPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveReque
     if (!r.vertexNormals) {
         va_Dump(true);  // drawn at once: what was collected before it goes first
         return ddzAreaPrimitive::Generate3DAreaPrimitive(r);
+    }
+    // A facet normal before them changes nothing when every vertex has its own normal.
+    const bool litTriangle = r.count == 3 && glMode_ == GL_TRIANGLES && !r.colourIndices && !r.textureCoordinates &&
+                             (r.vertexNormalCount < 0 || r.vertexNormalCount >= 3);
+    if (litTriangle && va_CollectLitTriangle(r.vertices, r.vertexNormals)) {
+        attributeBits_ = kVertices | kNormals;
+        return ddzOk;
     }
     emit(r, glMode_, va_Dispatch());  // the dispatch counts what it emits when it flushes
     return ddzOk;

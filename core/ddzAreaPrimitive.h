@@ -51,6 +51,9 @@ public:
     //! A 2D polygon: filled by the host, else its outline as a line loop.
     virtual int Add2DAreaPrimitive(int count, bool filled, bool edged, const float* points) = 0;
     virtual int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) = 0;
+    //! A 3D primitive whose state the one before it prepared and left in place (the same request
+    //! but for its arrays): only its vertices, bounding volume and statistics.
+    virtual int AddPrepared3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) = 0;
 };
 
 class ddzAreaPrimitive : public ddzIAreaPrimitive {
@@ -62,10 +65,12 @@ public:
 
     int Add2DAreaPrimitive(int count, bool filled, bool edged, const float* points) override;
     int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
+    int AddPrepared3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) override;
     int AttributeBits() const { return attributeBits_; }
 
 protected:
     int add3D(const ddzAreaPrimitiveRequest& request, const char* operation);
+    int addPrepared(const ddzAreaPrimitiveRequest& request, const char* operation);
     virtual int PrepareFor3DAreaPrimitive(const ddzAreaPrimitiveRequest& request);
     virtual int Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& request);
     //! Emits the vertices as one primitive of the mode through the given calls.

@@ -76,11 +76,23 @@ int ddzBoundingVolume::AddVertices(const float* vertices, int count) {
     // The three axes at once; the choices are std::min(lo, v) and std::max(hi, v), so a
     // signed zero settles as it would axis by axis.
     Lanes lo = loadVertex(modelBox_), hi = loadVertex(modelBox_ + 3);
-    for (; i < count; ++i) {
-        const Lanes v = loadVertex(vertices + 3 * i);
-        if (!finite(v)) continue;
-        lo = v < lo ? v : lo;
-        hi = hi < v ? v : hi;
+    // Usually every vertex is finite: one test for them all, and only otherwise one for each.
+    Lanes growLo = lo, growHi = hi, differences = {};
+    for (int j = i; j < count; ++j) {
+        const Lanes v = loadVertex(vertices + 3 * j);
+        differences += v - v;
+        growLo = v < growLo ? v : growLo;
+        growHi = growHi < v ? v : growHi;
+    }
+    if (finite(differences)) {
+        lo = growLo, hi = growHi;
+    } else {
+        for (; i < count; ++i) {
+            const Lanes v = loadVertex(vertices + 3 * i);
+            if (!finite(v)) continue;
+            lo = v < lo ? v : lo;
+            hi = hi < v ? v : hi;
+        }
     }
     for (int axis = 0; axis < 3; ++axis) {
         modelBox_[axis] = lo[axis];

@@ -97,6 +97,7 @@ int ddzSegmentManager::SetCurrentContext(int dimension, dviIViewport* viewport) 
     }
     currentViewport_ = viewport;
     ddzAreaStateOf().switchableCleared = false;
+    va_repeatArmed = false;
     state_ = (state_ & ~(kDimensionMask | kBufferMode)) | (static_cast<uint32_t>(dimension) << kDimensionShift);
     int type = Wireframe;
     viewport->QueryDisplayType(&type);

@@ -91,6 +91,7 @@ void batchEnd() {
     if (!va_batchOpen) glEnd();
 }
 void endBatch() {
+    va_repeatArmed = false;
     if (!va_batchOpen) return;
     glEnd();
     va_batchOpen = false;
@@ -494,6 +495,24 @@ void va_queryMultiDraw(const char* override) {
         std::printf(state.multiDraw ? "va_queryMultiDraw : Multi-Draw Extension found \n"
                                     : "va_queryMultiDraw : Using Vertex Array instead of IBM Multi-draw extn. \n");
     }
+}
+
+bool va_CollectLitTriangle(const float* vertices, const float* normals) {
+    Collection& c = triangles;
+    // Anything but a copy (a flush to make room, other attributes collected) goes vertex by vertex.
+    if (!collecting || c.count + 3 >= kVertexArrayCapacity || (c.count > 0 && c.bits != kNormals)) return false;
+    const auto at = static_cast<size_t>(3 * c.count);
+    std::memcpy(&c.vertices[at], vertices, 9 * sizeof(float));
+    std::memcpy(&c.normals[at], normals, 9 * sizeof(float));
+    std::memcpy(pendingNormal, normals + 6, sizeof pendingNormal);
+    c.count += 3;
+    c.bits = primitiveBits = kNormals;
+    selected = &c;
+    inProgress = 0;
+    passThrough = false;
+    mode = kNoMode;
+    trace("GL_TRIANGLES", c.count);
+    return true;
 }
 
 void va_Start() {

@@ -32,13 +32,20 @@ inline void va_PlainBegin(GLenum mode) {
 inline void va_PlainEnd() {
     if (!va_batchOpen) glEnd();
 }
+//! The last area command's prepared state is still the current one, so the next command with the
+//! same state may skip preparing it (dvisiPrimitives.cpp). Every flush and every batch end clears it:
+//! whatever changes the OpenGL state flushes first.
+inline bool va_repeatArmed = false;
 //! Issues the deferred glEnd of the open batch.
 void va_CloseBatch();
-//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd);
-//! inline, as every command but triangles passes here.
+//! Ends an open triangle batch (before any OpenGL call that may not stand between glBegin and glEnd)
+//! and the repeat; inline, as every command but triangles passes here.
 inline void va_EndBatch() {
+    va_repeatArmed = false;
     if (va_batchOpen) va_CloseBatch();
 }
+//! A run of area commands is open: a triangle batch or an armed repeat, which anything else ends.
+inline bool va_RunOpen() { return va_batchOpen || va_repeatArmed; }
 
 constexpr int kVertexArrayCapacity = 1500;
 
@@ -62,6 +69,9 @@ void va_Start();
 //! Draws what was collected: all, or only the current mode's collection keeping the primitive in
 //! progress. Ends an open triangle batch either way.
 void va_Dump(bool all);
+//! Collects a separate triangle with a normal at each vertex and nothing else in one step, as the
+//! dispatch would vertex by vertex; false, with nothing done, when it takes more than a copy.
+bool va_CollectLitTriangle(const float* vertices, const float* normals);
 //! Segment close: flush everything and go back to plain immediate mode.
 void va_End();
 //! The driver's own multi-draw: one glDrawArrays per strip.

@@ -16,6 +16,7 @@
 #include "ddzTransparency.h"
 #include "ddzSegmentManager.h"
 #include "dviIPrimitiveBuffer.h"
+#include "ddzVertexArrays.h"
 
 #include <algorithm>
 
@@ -34,7 +35,62 @@ int currentDimension() {
     return dimension;
 }
 
-int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator) {
+// The last area command whose state was prepared, while va_repeatArmed says that state is still the
+// current one: since then only further area commands ran and nothing flushed (anything that changes
+// the OpenGL state flushes first, and every other command or entry slot ends the run). A command
+// equal to it in all but its arrays finds its state, the segment's marks and the context in place,
+// so only its vertices, bounding volume and statistics remain to add.
+struct AreaRepeat {
+    ddzIAreaPrimitive* generator = nullptr;
+    int count = 0, options = 0, flag = 0, kind = 0, transparency = 0, vertexNormalCount = 0, smoothShading = 0;
+    int32_t alternateColour = 0, colour = 0;
+    float ambientFactor = 0.0f;
+    unsigned arrays = 0;
+    ddzAreaPrimitiveRequest request;
+};
+AreaRepeat repeat;
+
+// Which of its arrays a command gives (the request takes a null array as absent).
+unsigned arraysGiven(const dvisiAreaCommand& c) {
+    return (c.vertices ? 1u : 0u) | (c.vertexNormals ? 2u : 0u) | (c.facetNormal ? 4u : 0u) |
+           (c.colourIndices ? 8u : 0u) | (c.textureCoordinates ? 16u : 0u) | (c.spareNormal ? 32u : 0u);
+}
+
+bool repeatsTheLast(const dvisiAreaCommand& c, const ddzIAreaPrimitive* generator) {
+    const AreaRepeat& p = repeat;
+    return va_repeatArmed && generator == p.generator && c.count == p.count && c.options == p.options &&
+           c.flag == p.flag && c.kind == p.kind && c.transparency == p.transparency &&
+           c.alternateColour == p.alternateColour && c.colour == p.colour && c.ambientFactor == p.ambientFactor &&
+           c.vertexNormalCount == p.vertexNormalCount && arraysGiven(c) == p.arrays &&
+           ddzAttributes().smoothShading == p.smoothShading;
+}
+
+// Kept only for what preparing does once: direct colours without colour indices, colour
+// material or texture (an indexed colour also goes to the segment's part with every primitive).
+void keepForRepeating(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator, const ddzAreaPrimitiveRequest& r) {
+    if (!(c.options & kDirectColour) || r.colourIndices || r.colourMaterial || r.textureCoordinates) return;
+    repeat = AreaRepeat{generator, c.count, c.options, c.flag, c.kind, c.transparency, c.vertexNormalCount,
+                        ddzAttributes().smoothShading, c.alternateColour, c.colour, c.ambientFactor, arraysGiven(c), r};
+    va_repeatArmed = true;
+}
+
+int addRepeated(const dvisiAreaCommand& c) {
+    ddzAreaPrimitiveRequest r = repeat.request;
+    r.vertices = c.vertices;
+    if (r.vertexNormals) r.vertexNormals = c.vertexNormals;
+    if (r.facetNormal) r.facetNormal = c.facetNormal;
+    if (r.spareNormal) r.spareNormal = c.spareNormal;
+    if (const int status = repeat.generator->AddPrepared3DAreaPrimitive(r); status != ddzOk) {
+        va_repeatArmed = false;
+        report("dvisiAdd3DAreaPrimitive", __LINE__, "Error adding 3D Area Primitive", status);
+        return ddzOk;
+    }
+    va_repeatArmed = true;  // a collection that filled up flushed; nothing changed the state
+    return ddzOk;
+}
+
+// A 3D area primitive; *repeatable tells whether what it prepared may serve the next command.
+int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator, ddzAreaPrimitiveRequest* prepared) {
     constexpr const char* kFunction = "dvisiAdd3DAreaPrimitive";
     dviISegmentManager* segments = dvisiSegmentManager();
     if (!segments) return report(kFunction, __LINE__, "Invalid segment manager pointer");
@@ -81,6 +137,8 @@ int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* genera
     r.textureCoordinates = nullptr;  // texturing applies once the texture state exists
     if (const int status = generator->Add3DAreaPrimitive(r); status != ddzOk) {
         report(kFunction, __LINE__, "Error adding 3D Area Primitive", status);
+    } else if (isOpen) {
+        *prepared = r;
     }
     return ddzOk;
 }
@@ -152,17 +210,31 @@ int dvisisetpartstate(const int32_t* state) {
     return ddzOk;
 }
 
+namespace {
+
+// A 3D area of the segment: a repeat of the last one's state, or prepared in full and kept.
+int addArea(const char* function, int line, const char* failure, const dvisiAreaCommand& c, ddzIAreaPrimitive* generator) {
+    if (repeatsTheLast(c, generator)) return addRepeated(c);
+    va_repeatArmed = false;
+    ddzAreaPrimitiveRequest prepared;
+    prepared.vertices = nullptr;
+    const int status = markArea(function, line, failure, dvisiAdd3DAreaPrimitive(c, generator, &prepared));
+    if (status == ddzOk && prepared.vertices && ddzAreaStateOf().areaMarked) keepForRepeating(c, generator, prepared);
+    return status;
+}
+
+}  // namespace
+
 // A fully transparent area is not drawn while transparency is on.
 int dvisi3dpolygon(const dvisiAreaCommand& c) {
     if (ddzFullyTransparent(c.transparency)) return ddzOk;
     ddzIAreaPrimitive* generator = ddzSettings().triStripUse ? dvisiTriStripGenerator() : dvisiTriangleGenerator();
-    return markArea("dvisi3dpolygon", __LINE__, "Error adding 3D Triangle", dvisiAdd3DAreaPrimitive(c, generator));
+    return addArea("dvisi3dpolygon", __LINE__, "Error adding 3D Triangle", c, generator);
 }
 
 int dvisi3dtristrip(const dvisiAreaCommand& c) {
     if (ddzFullyTransparent(c.transparency)) return ddzOk;
-    return markArea("dvisi3dtristrip", __LINE__, "Error adding 3D Tristrip",
-                    dvisiAdd3DAreaPrimitive(c, dvisiTriStripGenerator()));
+    return addArea("dvisi3dtristrip", __LINE__, "Error adding 3D Tristrip", c, dvisiTriStripGenerator());
 }
 
 int dvisi2dpolygon(const int32_t* ints, int fillStyle, int edgeFlag, const float* reals) {

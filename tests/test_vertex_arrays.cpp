@@ -273,7 +273,8 @@ TEST_F(VertexArrays, TheCollectorTracesEachEndAndItsTableAtLevelTwo) {
 
 namespace {
 
-enum class Kind { Points, LineStrip, Triangles, TriangleStrip };
+// Separate: the triangles' pattern sent as one area command a triangle (a run of repeats).
+enum class Kind { Points, LineStrip, Triangles, TriangleStrip, Separate };
 
 struct CapacityCase {
     Kind kind;
@@ -281,7 +282,7 @@ struct CapacityCase {
 };
 
 std::string caseName(const testing::TestParamInfo<CapacityCase>& info) {
-    const char* kinds[] = {"Points", "LineStrip", "Triangles", "TriangleStrip"};
+    const char* kinds[] = {"Points", "LineStrip", "Triangles", "TriangleStrip", "Separate"};
     return std::string(kinds[static_cast<int>(info.param.kind)]) + std::to_string(info.param.count);
 }
 
@@ -295,7 +296,8 @@ std::vector<float> pattern(Kind kind, int count, int seed) {
         switch (kind) {
             case Kind::Points: x = static_cast<float>(k % 64) + 0.5f, y = static_cast<float>((k / 64 * 5) % 64) + 0.5f; break;
             case Kind::LineStrip: x = static_cast<float>((k * 7) % 61) + 1.5f, y = static_cast<float>((k * 13) % 59) + 2.5f; break;
-            case Kind::Triangles: x = static_cast<float>((k * 11) % 67), y = static_cast<float>((k * 5 + k / 3) % 64); break;
+            case Kind::Triangles:
+            case Kind::Separate: x = static_cast<float>((k * 11) % 67), y = static_cast<float>((k * 5 + k / 3) % 64); break;
             case Kind::TriangleStrip: x = static_cast<float>(k / 2 % 64) * 0.9f + 3.0f, y = k % 2 ? 60.0f - static_cast<float>(k / 128) : 4.0f; break;
         }
         v.insert(v.end(), {x, y, 0.0f});
@@ -321,6 +323,11 @@ protected:
                 d.end();
                 break;
             case Kind::TriangleStrip: dvisi3dtristrip(area(count, v.data(), normals.data())); break;
+            case Kind::Separate:
+                ddzSettings().triStripUse = 0;
+                for (size_t i = 0; i + 9 <= v.size(); i += 9) dvisi3dpolygon(area(3, &v[i], &normals[i]));
+                ddzSettings().triStripUse = 1;
+                break;
         }
     }
 
@@ -397,7 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
         {Kind::LineStrip, 3001}, {Kind::LineStrip, 6000}, {Kind::Triangles, 3}, {Kind::Triangles, 1497},
         {Kind::Triangles, 1500}, {Kind::Triangles, 3003}, {Kind::Triangles, 6000}, {Kind::TriangleStrip, 3},
         {Kind::TriangleStrip, 1499}, {Kind::TriangleStrip, 1500}, {Kind::TriangleStrip, 1501},
-        {Kind::TriangleStrip, 3001}, {Kind::TriangleStrip, 6000}}),
+        {Kind::TriangleStrip, 3001}, {Kind::TriangleStrip, 6000}, {Kind::Separate, 1494},
+        {Kind::Separate, 1497}, {Kind::Separate, 1500}, {Kind::Separate, 3003}}),
     caseName);
 
 }  // namespace

@@ -145,7 +145,7 @@ inline __attribute__((always_inline)) void runHandlers(const ddzRoute& route, in
 
 __attribute__((noinline)) void endBatchThenRun(const ddzRoute& route, int c, int k, int32_t* ints, float* reals,
                                                void* const* extra) {
-    va_CloseBatch();
+    va_EndBatch();
     runHandlers(route, c, k, ints, reals, extra);
 }
 
@@ -153,8 +153,8 @@ __attribute__((noinline)) void endBatchThenRun(const ddzRoute& route, int c, int
 inline __attribute__((always_inline)) void runRoute(const ddzRoute& route, int c, int k, int32_t* ints, float* reals,
                                                     void* const* extra) {
     if (!route.known) return reportIllegalOption(c, k);
-    // Only separate triangles and strips may follow an open triangle batch.
-    if ((c != 8 || (k != 2 && k != 9)) && va_batchOpen) return endBatchThenRun(route, c, k, ints, reals, extra);
+    // Only separate triangles and strips may follow an open triangle batch or an armed repeat.
+    if ((c != 8 || (k != 2 && k != 9)) && va_RunOpen()) return endBatchThenRun(route, c, k, ints, reals, extra);
     runHandlers(route, c, k, ints, reals, extra);
 }
 
