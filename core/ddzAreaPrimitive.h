@@ -51,8 +51,8 @@ public:
     //! A 2D polygon: filled by the host, else its outline as a line loop.
     virtual int Add2DAreaPrimitive(int count, bool filled, bool edged, const float* points) = 0;
     virtual int Add3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) = 0;
-    //! A 3D primitive whose state the one before it prepared and left in place (the same request
-    //! but for its arrays): only its vertices, bounding volume and statistics.
+    //! A 3D primitive whose state the one before it prepared and left in place (the same request,
+    //! which this generator accepted, but for its arrays): only its vertices, bounding volume and statistics.
     virtual int AddPrepared3DAreaPrimitive(const ddzAreaPrimitiveRequest& request) = 0;
 };
 

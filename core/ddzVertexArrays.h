@@ -33,8 +33,8 @@ inline void va_PlainEnd() {
     if (!va_batchOpen) glEnd();
 }
 //! The last area command's prepared state is still the current one, so the next command with the
-//! same state may skip preparing it (dvisiPrimitives.cpp). Every flush and every batch end clears it:
-//! whatever changes the OpenGL state flushes first.
+//! same state may skip preparing it (dvisiPrimitives.cpp). The end of the run clears it (any other
+//! command or entry slot but the attribute one), as does every flush and batch end.
 inline bool va_repeatArmed = false;
 //! Issues the deferred glEnd of the open batch.
 void va_CloseBatch();

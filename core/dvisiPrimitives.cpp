@@ -36,10 +36,10 @@ int currentDimension() {
 }
 
 // The last area command whose state was prepared, while va_repeatArmed says that state is still the
-// current one: since then only further area commands ran and nothing flushed (anything that changes
-// the OpenGL state flushes first, and every other command or entry slot ends the run). A command
-// equal to it in all but its arrays finds its state, the segment's marks and the context in place,
-// so only its vertices, bounding volume and statistics remain to add.
+// current one: since then only further area commands ran (every other command, and every entry
+// slot but the attribute one, ends the run; so does every flush, which any change of the OpenGL state
+// makes first). A command equal to it in all but its arrays finds its state, the segment's marks and
+// the context in place, so only its vertices, bounding volume and statistics remain to add.
 struct AreaRepeat {
     ddzIAreaPrimitive* generator = nullptr;
     int count = 0, options = 0, flag = 0, kind = 0, transparency = 0, vertexNormalCount = 0, smoothShading = 0;
@@ -65,10 +65,13 @@ bool repeatsTheLast(const dvisiAreaCommand& c, const ddzIAreaPrimitive* generato
            ddzAttributes().smoothShading == p.smoothShading;
 }
 
-// Kept only for what preparing does once: direct colours without colour indices, colour
-// material or texture (an indexed colour also goes to the segment's part with every primitive).
+// Kept only where preparing a second time would do nothing: lit areas of direct colours without
+// colour indices, colour material or texture. An indexed colour goes to the segment's part with every
+// primitive, and an unlit area applies the filled-area attributes each time (with the edge flag set,
+// the line colour and then the fill colour; the attribute kind too, which the attribute slot may
+// have changed without drawing anything).
 void keepForRepeating(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator, const ddzAreaPrimitiveRequest& r) {
-    if (!(c.options & kDirectColour) || r.colourIndices || r.colourMaterial || r.textureCoordinates) return;
+    if (!(c.options & kDirectColour) || r.unlit || r.colourIndices || r.colourMaterial || r.textureCoordinates) return;
     repeat = AreaRepeat{generator, c.count, c.options, c.flag, c.kind, c.transparency, c.vertexNormalCount,
                         ddzAttributes().smoothShading, c.alternateColour, c.colour, c.ambientFactor, arraysGiven(c), r};
     va_repeatArmed = true;
@@ -89,7 +92,7 @@ int addRepeated(const dvisiAreaCommand& c) {
     return ddzOk;
 }
 
-// A 3D area primitive; *repeatable tells whether what it prepared may serve the next command.
+// A 3D area primitive; in an open segment, *prepared takes the request that was added.
 int dvisiAdd3DAreaPrimitive(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator, ddzAreaPrimitiveRequest* prepared) {
     constexpr const char* kFunction = "dvisiAdd3DAreaPrimitive";
     dviISegmentManager* segments = dvisiSegmentManager();

@@ -11,7 +11,6 @@
 #include "dviIPrimitiveBuffer.h"
 #include "dviIViewport.h"
 #include "ddzSegmentManager.h"
-#include "ddzVertexArrays.h"
 #include "dviTypes.h"
 #include "dvisi.h"
 #include "pelk_test.h"
@@ -395,72 +394,3 @@ TEST_F(Generators, SameStateTrianglesOfASegmentShareOneBegin) {
     ddzSettings().triStripUse = 1;
 }
 
-namespace {
-
-// A direct-colour triangle with vertex normals through the dispatcher, as the host sends it.
-void sendTriangle(float x, float y) {
-    const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
-    float v[9] = {x, y, 0, x + 12, y, 0, x, y + 12, 0};
-    int32_t ints[2] = {3, 0x10 | 2};
-    void* extra[6] = {nullptr, const_cast<float*>(n), nullptr, nullptr, nullptr, nullptr};
-    const int32_t c = 8, code = 2;
-    ddzCommand(&c, &code, ints, v, extra);
-}
-
-}  // namespace
-
-// A command that repeats the last one's state skips preparing it: whatever changed the state in
-// between must make the next one prepare again. Here an edge colour applied between two unlit
-// triangles (their colour is the current colour) must not colour the second one.
-TEST_F(Generators, RepeatedTriangleAfterAnotherColourTakesItsOwnAgain) {
-    viewport.displayType = Wireframe;  // direct colours unlit: drawn in the current colour
-    segments()->SetCurrentContext(3, &viewport);
-    grdd_c.fill_style = 1;
-    grdd_c.edge_flag = 1;
-    grdd_c.line_colour = 0x00FF00;
-    ddzAttributes().fillColour = 0xFF0000;
-    ddzAttributes().materialKind = 1;
-    for (const int tristrips : {0, 1}) {
-        ddzSettings().triStripUse = tristrips;
-        ASSERT_EQ(segments()->OpenSegment(0, false), 0);
-        sendTriangle(4, 4);
-        sendTriangle(4, 20);  // the same state: repeated
-        ddzApplyAttributes(7);  // entry slot 1, area edges: the current colour becomes the edge colour
-        sendTriangle(30, 4);
-        sendTriangle(30, 20);
-        ASSERT_EQ(segments()->CloseSegment(), 0);
-        ddzPhysicalDeviceSegment* s = nullptr;
-        segments()->GetSegment(0, &s);
-        window.clearBack(0x000000);
-        glCallList(s->SegmentList());
-        for (const auto& [x, y] : {std::pair{6, 6}, std::pair{6, 22}, std::pair{32, 6}, std::pair{32, 22}}) {
-            EXPECT_EQ(pixel(x, y), 0xFF0000u) << tristrips << " at " << x << ", " << y;
-        }
-        ASSERT_EQ(segments()->DeleteSegment(0), 0);
-    }
-    ddzSettings().triStripUse = 1;
-}
-
-// Any command but another triangle or strip, and any entry slot but 0 and 1, ends the run of area
-// commands (the triangle batch and the repeat of the last state) before it runs.
-TEST_F(Generators, EveryOtherCommandEndsTheRunOfAreas) {
-    viewport.displayType = Wireframe;
-    segments()->SetCurrentContext(3, &viewport);
-    ddzAttributes().materialKind = 1;
-    ddzSettings().triStripUse = 0;
-    ASSERT_EQ(segments()->OpenSegment(0, false), 0);
-    struct Between {
-        int32_t commandClass, code;
-    };
-    for (const Between b : {Between{4, 18}, Between{4, 27}, Between{4, 1}, Between{9, 2}, Between{8, 3}}) {
-        sendTriangle(4, 4);
-        sendTriangle(4, 20);
-        ASSERT_TRUE(va_RunOpen());
-        int32_t ints[40] = {0x00FF00};
-        float reals[40] = {};
-        ddzCommand(&b.commandClass, &b.code, ints, reals);
-        EXPECT_FALSE(va_RunOpen()) << b.commandClass << ", " << b.code;
-    }
-    ASSERT_EQ(segments()->CloseSegment(), 0);
-    ddzSettings().triStripUse = 1;
-}

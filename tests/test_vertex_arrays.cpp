@@ -404,8 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
         {Kind::LineStrip, 3001}, {Kind::LineStrip, 6000}, {Kind::Triangles, 3}, {Kind::Triangles, 1497},
         {Kind::Triangles, 1500}, {Kind::Triangles, 3003}, {Kind::Triangles, 6000}, {Kind::TriangleStrip, 3},
         {Kind::TriangleStrip, 1499}, {Kind::TriangleStrip, 1500}, {Kind::TriangleStrip, 1501},
-        {Kind::TriangleStrip, 3001}, {Kind::TriangleStrip, 6000}, {Kind::Separate, 1494},
-        {Kind::Separate, 1497}, {Kind::Separate, 1500}, {Kind::Separate, 3003}}),
+        {Kind::TriangleStrip, 3001}, {Kind::TriangleStrip, 6000}, {Kind::Separate, 3},
+        {Kind::Separate, 798}, {Kind::Separate, 801}, {Kind::Separate, 3003}}),
     caseName);
 
 }  // namespace
