@@ -240,9 +240,9 @@ int ddzVertexArrayPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveReque
         return ddzAreaPrimitive::Generate3DAreaPrimitive(r);
     }
     // A facet normal before them changes nothing when every vertex has its own normal.
-    const bool litTriangle = r.count == 3 && glMode_ == GL_TRIANGLES && !r.colourIndices && !r.textureCoordinates &&
-                             (r.vertexNormalCount < 0 || r.vertexNormalCount >= 3);
-    if (litTriangle && va_CollectLitTriangle(r.vertices, r.vertexNormals)) {
+    const bool normalsOnly = !r.colourIndices && !r.textureCoordinates &&
+                             (r.vertexNormalCount < 0 || r.vertexNormalCount >= r.count);
+    if (normalsOnly && va_CollectLit(glMode_, r.count, r.vertices, r.vertexNormals)) {
         attributeBits_ = kVertices | kNormals;
         return ddzOk;
     }

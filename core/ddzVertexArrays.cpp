@@ -497,21 +497,23 @@ void va_queryMultiDraw(const char* override) {
     }
 }
 
-bool va_CollectLitTriangle(const float* vertices, const float* normals) {
-    Collection& c = triangles;
+bool va_CollectLit(GLenum primitiveMode, int count, const float* vertices, const float* normals) {
+    const bool triangle = primitiveMode == GL_TRIANGLES && count == 3;
+    if (!collecting || (!triangle && (primitiveMode != GL_TRIANGLE_STRIP || count <= 3))) return false;
+    Collection& c = triangle ? triangles : triangleStrips;
     // Anything but a copy (a flush to make room, other attributes collected) goes vertex by vertex.
-    if (!collecting || c.count + 3 >= kVertexArrayCapacity || (c.count > 0 && c.bits != kNormals)) return false;
-    const auto at = static_cast<size_t>(3 * c.count);
-    std::memcpy(&c.vertices[at], vertices, 9 * sizeof(float));
-    std::memcpy(&c.normals[at], normals, 9 * sizeof(float));
-    std::memcpy(pendingNormal, normals + 6, sizeof pendingNormal);
-    c.count += 3;
+    if (c.count + count >= kVertexArrayCapacity || (c.count > 0 && c.bits != kNormals)) return false;
+    const auto at = static_cast<size_t>(3 * c.count), floats = static_cast<size_t>(3 * count);
+    std::memcpy(&c.vertices[at], vertices, floats * sizeof(float));
+    std::memcpy(&c.normals[at], normals, floats * sizeof(float));
+    std::memcpy(pendingNormal, normals + floats - 3, sizeof pendingNormal);
+    triangle ? void(c.count += 3) : c.addStrip(count);
     c.bits = primitiveBits = kNormals;
     selected = &c;
     inProgress = 0;
     passThrough = false;
     mode = kNoMode;
-    trace("GL_TRIANGLES", c.count);
+    trace(triangle ? "GL_TRIANGLES" : "GL_TRIANGLE_STRIP", c.count);
     return true;
 }
 

@@ -69,9 +69,10 @@ void va_Start();
 //! Draws what was collected: all, or only the current mode's collection keeping the primitive in
 //! progress. Ends an open triangle batch either way.
 void va_Dump(bool all);
-//! Collects a separate triangle with a normal at each vertex and nothing else in one step, as the
-//! dispatch would vertex by vertex; false, with nothing done, when it takes more than a copy.
-bool va_CollectLitTriangle(const float* vertices, const float* normals);
+//! Collects a separate triangle or a strip of more than three vertices with a normal at each vertex
+//! and nothing else in one step, as the dispatch would vertex by vertex; false, with nothing done,
+//! for anything else and when it takes more than a copy.
+bool va_CollectLit(GLenum mode, int count, const float* vertices, const float* normals);
 //! Segment close: flush everything and go back to plain immediate mode.
 void va_End();
 //! The driver's own multi-draw: one glDrawArrays per strip.

@@ -94,6 +94,11 @@ protected:
         }
         const float shortStrip[9] = {2, 50, 0, 20, 50, 0, 2, 60, 0};
         dvisi3dtristrip(area(3, shortStrip, normals.data()));
+        for (int s = 0; s < 8; ++s) {  // strips of six, each collected at once
+            const float x = 22.0f + 5.0f * static_cast<float>(s);
+            const float strip[18] = {x, 50, 0, x, 60, 0, x + 2, 50, 0, x + 2, 60, 0, x + 4, 50, 0, x + 4, 60, 0};
+            dvisi3dtristrip(area(6, strip, &normals[9 * static_cast<size_t>(s)]));
+        }
         std::vector<float> zigzag;  // 2000 vertices: the collection flushes inside it
         for (int i = 0; i < 2000; ++i) {
             zigzag.insert(zigzag.end(), {static_cast<float>(i / 2) * 0.064f, i % 2 ? 30.0f : 2.0f, 0.0f});
@@ -273,8 +278,9 @@ TEST_F(VertexArrays, TheCollectorTracesEachEndAndItsTableAtLevelTwo) {
 
 namespace {
 
-// Separate: the triangles' pattern sent as one area command a triangle (a run of repeats).
-enum class Kind { Points, LineStrip, Triangles, TriangleStrip, Separate };
+// Separate: the triangles' pattern sent as one area command a triangle; Strips: the strip's
+// pattern as strips of four (each a run of repeats).
+enum class Kind { Points, LineStrip, Triangles, TriangleStrip, Separate, Strips };
 
 struct CapacityCase {
     Kind kind;
@@ -282,7 +288,7 @@ struct CapacityCase {
 };
 
 std::string caseName(const testing::TestParamInfo<CapacityCase>& info) {
-    const char* kinds[] = {"Points", "LineStrip", "Triangles", "TriangleStrip", "Separate"};
+    const char* kinds[] = {"Points", "LineStrip", "Triangles", "TriangleStrip", "Separate", "Strips"};
     return std::string(kinds[static_cast<int>(info.param.kind)]) + std::to_string(info.param.count);
 }
 
@@ -298,7 +304,8 @@ std::vector<float> pattern(Kind kind, int count, int seed) {
             case Kind::LineStrip: x = static_cast<float>((k * 7) % 61) + 1.5f, y = static_cast<float>((k * 13) % 59) + 2.5f; break;
             case Kind::Triangles:
             case Kind::Separate: x = static_cast<float>((k * 11) % 67), y = static_cast<float>((k * 5 + k / 3) % 64); break;
-            case Kind::TriangleStrip: x = static_cast<float>(k / 2 % 64) * 0.9f + 3.0f, y = k % 2 ? 60.0f - static_cast<float>(k / 128) : 4.0f; break;
+            case Kind::TriangleStrip:
+            case Kind::Strips: x = static_cast<float>(k / 2 % 64) * 0.9f + 3.0f, y = k % 2 ? 60.0f - static_cast<float>(k / 128) : 4.0f; break;
         }
         v.insert(v.end(), {x, y, 0.0f});
     }
@@ -327,6 +334,9 @@ protected:
                 ddzSettings().triStripUse = 0;
                 for (size_t i = 0; i + 9 <= v.size(); i += 9) dvisi3dpolygon(area(3, &v[i], &normals[i]));
                 ddzSettings().triStripUse = 1;
+                break;
+            case Kind::Strips:
+                for (size_t i = 0; i + 12 <= v.size(); i += 12) dvisi3dtristrip(area(4, &v[i], &normals[i]));
                 break;
         }
     }
@@ -405,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
         {Kind::Triangles, 1500}, {Kind::Triangles, 3003}, {Kind::Triangles, 6000}, {Kind::TriangleStrip, 3},
         {Kind::TriangleStrip, 1499}, {Kind::TriangleStrip, 1500}, {Kind::TriangleStrip, 1501},
         {Kind::TriangleStrip, 3001}, {Kind::TriangleStrip, 6000}, {Kind::Separate, 3},
-        {Kind::Separate, 798}, {Kind::Separate, 801}, {Kind::Separate, 3003}}),
+        {Kind::Separate, 798}, {Kind::Separate, 801}, {Kind::Separate, 3003}, {Kind::Strips, 796},
+        {Kind::Strips, 800}, {Kind::Strips, 3000}}),
     caseName);
 
 }  // namespace
