@@ -30,6 +30,9 @@ extern "C" const kova_init_record* kova_dso_init();
 namespace {
 
 constexpr int kSegments = 100;
+// Segments compiled by one side before the other takes its turn: the two sides share the
+// machine's moments (its other load, the heap's state) rather than one side having a pass alone.
+constexpr int kChunk = 10;
 constexpr int kViewSize = 256;
 
 using ShadedViewport = testsupport::FakeViewport;  // draws Shaded
@@ -66,11 +69,11 @@ void view() {
     glEnable(GL_LIGHT0);
 }
 
-// The driver: class 8 commands through the dispatcher, one segment per torus.
-void driverTriangles() {
+// The driver: class 8 commands through the dispatcher, one segment per torus (segments first..last - 1).
+void driverTriangles(int first, int last) {
     int32_t ints[2] = {3, 0x10 | 2};
     const int32_t c = 8, code = 2;
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = first; s < last; ++s) {
         dvisiSegmentManager()->OpenSegment(s, false);
         for (int t = 0; t < BenchMesh::kTriangles; ++t) {
             void* extra[6] = {nullptr, const_cast<float*>(&mesh.triangleNormals[9 * static_cast<size_t>(t)]),
@@ -81,11 +84,11 @@ void driverTriangles() {
     }
 }
 
-void driverStrips() {
+void driverStrips(int first, int last) {
     int32_t ints[3] = {2, BenchMesh::kStripLength, 0x10 | 2};
     const int32_t c = 8, code = 9;
     const size_t stride = 3 * BenchMesh::kStripLength;
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = first; s < last; ++s) {
         dvisiSegmentManager()->OpenSegment(s, false);
         for (size_t r = 0; r < BenchMesh::kRings; ++r) {
             void* extra[6] = {nullptr, const_cast<float*>(&mesh.stripNormals[r * stride]), nullptr, nullptr, nullptr, nullptr};
@@ -157,52 +160,57 @@ void twinSegmentArrays(bool strips) {
     glDisable(GL_LIGHTING);
 }
 
+// Compiles the segments on both sides in turns of kChunk (which side goes first alternates), then
+// draws each side's segments.
 template <typename DriverCompile>
 void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, DriverCompile driverCompile) {
     BenchTimes compile, draw;
     double arraysCompile = 0;
-    auto runDriver = [&] {
+    bool driverFirst = true, drawDriverFirst = true;
+    for (auto _ : state) {
         startCore(vertexArrays);
         ddzAttributes().fillColour = kColour;
         ddzAttributes().materialKind = 1;
         view();
-        const double seconds = secondsOf(driverCompile);
-        compile.driver += seconds;
-        draw.driver += secondsOf(drawDriverSegments);
-        stopCore();
-        return seconds;
-    };
-    auto compileArraysTwin = [&] {
-        const GLuint first = glGenLists(kSegments);
-        arraysCompile += secondsOf([&] {
-            for (GLuint s = 0; s < kSegments; ++s) {
-                glNewList(first + s, GL_COMPILE);
-                twinSegmentArrays(strips);
-                glEndList();
-            }
-        });
-        glDeleteLists(first, kSegments);
-    };
-    auto runTwin = [&] {
-        const GLuint first = glGenLists(kSegments);
-        compile.twin += secondsOf([&] {
-            for (GLuint s = 0; s < kSegments; ++s) {
-                glNewList(first + s, GL_COMPILE);
-                twinSegment(strips);
-                glEndList();
-            }
-        });
-        if (vertexArrays) compileArraysTwin();
-        draw.twin += secondsOf([&] {
-            for (GLuint s = 0; s < kSegments; ++s) glCallList(first + s);
-            glFinish();
-        });
-        glDeleteLists(first, kSegments);
-    };
-    bool driverFirst = true;
-    for (auto _ : state) {
+        const GLuint twinLists = glGenLists(kSegments), arrayLists = glGenLists(kSegments);
         double seconds = 0;
-        runAlternating(driverFirst, [&] { seconds = runDriver(); }, runTwin);
+        for (int first = 0; first < kSegments; first += kChunk) {
+            const int last = first + kChunk;
+            auto driver = [&] {
+                const double t = secondsOf([&] { driverCompile(first, last); });
+                compile.driver += t;
+                seconds += t;
+            };
+            auto twin = [&] {
+                compile.twin += secondsOf([&] {
+                    for (int s = first; s < last; ++s) {
+                        glNewList(twinLists + static_cast<GLuint>(s), GL_COMPILE);
+                        twinSegment(strips);
+                        glEndList();
+                    }
+                });
+                if (!vertexArrays) return;
+                arraysCompile += secondsOf([&] {
+                    for (int s = first; s < last; ++s) {
+                        glNewList(arrayLists + static_cast<GLuint>(s), GL_COMPILE);
+                        twinSegmentArrays(strips);
+                        glEndList();
+                    }
+                });
+            };
+            runAlternating(driverFirst, driver, twin);
+        }
+        runAlternating(
+            drawDriverFirst, [&] { draw.driver += secondsOf(drawDriverSegments); },
+            [&] {
+                draw.twin += secondsOf([&] {
+                    for (GLuint s = 0; s < kSegments; ++s) glCallList(twinLists + s);
+                    glFinish();
+                });
+            });
+        glDeleteLists(twinLists, kSegments);
+        glDeleteLists(arrayLists, kSegments);
+        stopCore();
         state.SetIterationTime(seconds);
     }
     reportPair(state, compile, kSegments * BenchMesh::kTriangles, "triangles/s");

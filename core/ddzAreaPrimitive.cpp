@@ -182,8 +182,20 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, con
     int bits = kVertices;  // held here and stored once: no store to the generator for each vertex
     d.begin(mode);
     if (r.facetNormal) d.normal(r.facetNormal);
-    const int vertexNormals = r.vertexNormalCount < 0 ? r.count : r.vertexNormalCount;
-    for (int i = 0; i < r.count; ++i) {
+    const int count = r.count, vertexNormals = r.vertexNormalCount < 0 ? count : r.vertexNormalCount;
+    if (!r.colourIndices && !r.textureCoordinates && r.vertexNormals && vertexNormals >= count && count > 0) {
+        // The usual area: a normal at every vertex and nothing else, from locals that the calls
+        // into OpenGL cannot be assumed to leave alone.
+        const float *vertices = r.vertices, *normals = r.vertexNormals;
+        for (int i = 0; i < count; ++i) {
+            d.normal(normals + 3 * i);
+            d.vertex(vertices + 3 * i);
+        }
+        attributeBits_ = kVertices | kNormals;
+        d.end();
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
         if (r.colourIndices) {
             int32_t index = r.colourIndices[i];
             float rgb[3];

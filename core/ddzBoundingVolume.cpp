@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -49,11 +50,17 @@ typedef float Lanes __attribute__((vector_size(16)));
 
 Lanes loadVertex(const float* v) { return Lanes{v[0], v[1], v[2], 0.0f}; }
 
-// x - x is 0 exactly for a finite x, NaN otherwise.
-bool finite(Lanes v) {
-    const Lanes d = v - v;
-    return d[0] + d[1] + d[2] == 0.0f;
+typedef int32_t Bits __attribute__((vector_size(16)));
+
+// All ones in the lanes of an infinity or a NaN (an exponent of all ones), zero elsewhere.
+Bits nonFinite(Lanes v) {
+    constexpr int32_t kExponent = 0x7f800000;
+    return (reinterpret_cast<Bits>(v) & kExponent) == kExponent;
 }
+
+bool none(Bits b) { return (b[0] | b[1] | b[2] | b[3]) == 0; }
+
+bool finite(Lanes v) { return none(nonFinite(v)); }
 
 }  // namespace
 
@@ -77,14 +84,15 @@ int ddzBoundingVolume::AddVertices(const float* vertices, int count) {
     // signed zero settles as it would axis by axis.
     Lanes lo = loadVertex(modelBox_), hi = loadVertex(modelBox_ + 3);
     // Usually every vertex is finite: one test for them all, and only otherwise one for each.
-    Lanes growLo = lo, growHi = hi, differences = {};
+    Lanes growLo = lo, growHi = hi;
+    Bits bad = {};
     for (int j = i; j < count; ++j) {
         const Lanes v = loadVertex(vertices + 3 * j);
-        differences += v - v;
+        bad |= nonFinite(v);
         growLo = v < growLo ? v : growLo;
         growHi = growHi < v ? v : growHi;
     }
-    if (finite(differences)) {
+    if (none(bad)) {
         lo = growLo, hi = growHi;
     } else {
         for (; i < count; ++i) {

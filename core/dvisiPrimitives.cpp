@@ -51,9 +51,10 @@ struct AreaRepeat {
 AreaRepeat repeat;
 
 // Which of its arrays a command gives (the request takes a null array as absent).
-unsigned arraysGiven(const dvisiAreaCommand& c) {
-    return (c.vertices ? 1u : 0u) | (c.vertexNormals ? 2u : 0u) | (c.facetNormal ? 4u : 0u) |
-           (c.colourIndices ? 8u : 0u) | (c.textureCoordinates ? 16u : 0u) | (c.spareNormal ? 32u : 0u);
+inline __attribute__((always_inline)) unsigned arraysGiven(const dvisiAreaCommand& c) {
+    return unsigned{c.vertices != nullptr} | unsigned{c.vertexNormals != nullptr} << 1 |
+           unsigned{c.facetNormal != nullptr} << 2 | unsigned{c.colourIndices != nullptr} << 3 |
+           unsigned{c.textureCoordinates != nullptr} << 4 | unsigned{c.spareNormal != nullptr} << 5;
 }
 
 bool repeatsTheLast(const dvisiAreaCommand& c, const ddzIAreaPrimitive* generator) {
@@ -78,7 +79,7 @@ void keepForRepeating(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator, c
 }
 
 int addRepeated(const dvisiAreaCommand& c) {
-    ddzAreaPrimitiveRequest r = repeat.request;
+    ddzAreaPrimitiveRequest& r = repeat.request;  // the same but for its arrays
     r.vertices = c.vertices;
     if (r.vertexNormals) r.vertexNormals = c.vertexNormals;
     if (r.facetNormal) r.facetNormal = c.facetNormal;
