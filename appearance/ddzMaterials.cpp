@@ -33,6 +33,7 @@ struct MaterialState {
     float ambient = 0.0f;
     bool colourIsIndex = false;
     bool resendMaterial = false;  // a list opened: its first colour carries specular and shininess
+    bool rewritten = false;       // colour material rewrote the material since the colour was last sent
     bool texture[kClasses] = {}, phong[kClasses] = {};
 };
 MaterialState state;
@@ -117,6 +118,15 @@ void ddzSetMaterialColour(int32_t colour, float ambient, bool colourIsIndex) {
     else ddzUnpackColour(colour, rgb);
     const float diffuseColour[4] = {rgb[0], rgb[1], rgb[2], 1.0f};
     const float ambientColour[4] = {rgb[0] * ambient, rgb[1] * ambient, rgb[2] * ambient, 1.0f};
+    if (state.rewritten) {
+        // A list being compiled may drop a material equal to the last one it holds, not knowing
+        // that colour material has since rewritten it (Mesa does): a value no colour can have
+        // comes between, so the colour is always compiled.
+        static constexpr float kNoColour[4] = {-1, -1, -1, -1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, kNoColour);
+        ddzDLCountState(ddzDLState::Material);
+        state.rewritten = false;
+    }
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuseColour);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambientColour);
     ddzDLCountState(ddzDLState::Material, 2);
@@ -135,7 +145,10 @@ void ddzSendPendingMaterial() {
     state.resendMaterial = false;
 }
 
-void ddzForgetMaterialColour() { state.colourKnown = false; }
+void ddzForgetMaterialColour() {
+    state.colourKnown = false;
+    state.rewritten = true;
+}
 
 void ddzForgetMaterialState() {
     state.colourKnown = false;

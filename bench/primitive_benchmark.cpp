@@ -172,7 +172,7 @@ void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, Dri
         ddzAttributes().fillColour = kColour;
         ddzAttributes().materialKind = 1;
         view();
-        const GLuint twinLists = glGenLists(kSegments), arrayLists = glGenLists(kSegments);
+        const GLuint twinLists = glGenLists(kSegments), arrayLists = vertexArrays ? glGenLists(kSegments) : 0;
         double seconds = 0;
         for (int first = 0; first < kSegments; first += kChunk) {
             const int last = first + kChunk;
@@ -209,7 +209,7 @@ void compileAndDraw(benchmark::State& state, bool vertexArrays, bool strips, Dri
                 });
             });
         glDeleteLists(twinLists, kSegments);
-        glDeleteLists(arrayLists, kSegments);
+        if (arrayLists) glDeleteLists(arrayLists, kSegments);
         stopCore();
         state.SetIterationTime(seconds);
     }

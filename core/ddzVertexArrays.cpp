@@ -502,7 +502,7 @@ bool va_CollectLit(GLenum primitiveMode, int count, const float* vertices, const
     if (!collecting || (!triangle && (primitiveMode != GL_TRIANGLE_STRIP || count <= 3))) return false;
     Collection& c = triangle ? triangles : triangleStrips;
     // Anything but a copy (a flush to make room, other attributes collected) goes vertex by vertex.
-    if (c.count + count >= kVertexArrayCapacity || (c.count > 0 && c.bits != kNormals)) return false;
+    if (count >= kVertexArrayCapacity - c.count || (c.count > 0 && c.bits != kNormals)) return false;
     const auto at = static_cast<size_t>(3 * c.count), floats = static_cast<size_t>(3 * count);
     std::memcpy(&c.vertices[at], vertices, floats * sizeof(float));
     std::memcpy(&c.normals[at], normals, floats * sizeof(float));

@@ -15,12 +15,14 @@
 #include "dviISegmentManager.h"
 #include "dvisi.h"
 #include "pelk.h"
+#include "support/AreaCommands.h"
 #include "support/CoreFakes.h"
 #include "support/TestWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -42,13 +44,14 @@ public:
     explicit AreaSender(bool separated) : separated_(separated) {}
 
     // A triangle (code 2) or a zigzag strip of count points (code 9) in a cell of size pixels
-    // at (x, y), its normals tilted by where it is; colour indices and a facet normal given too.
-    void send(int code, int count, int32_t options, float x, float y, float size) {
+    // at (x, y), its normals tilted by where it is (when given); colour indices and a facet normal
+    // given too.
+    void send(int code, int count, int32_t options, float x, float y, float size, bool normals = true) {
         if (separated_) {
             const int32_t c = 8, nothing = 3;
             ddzCommand(&c, &nothing, nullptr, nullptr);
         }
-        arrivedRepeatable_ += va_repeatArmed;
+        arrivedArmed_ += va_repeatArmed;
         std::vector<float> v, n;
         std::vector<int32_t> colours;
         for (int i = 0; i < count; ++i) {
@@ -59,18 +62,19 @@ public:
             colours.push_back(0x102030 * (i + 1));
         }
         const float facet[3] = {0.3f, -0.2f, 1.0f};
-        void* extra[6] = {colours.data(), n.data(), nullptr, const_cast<float*>(facet), nullptr, nullptr};
+        void* extra[6] = {colours.data(), normals ? n.data() : nullptr, nullptr, const_cast<float*>(facet), nullptr, nullptr};
         const int32_t c = 8, k = code;
         int32_t ints[3] = {2, count, options};
         ddzCommand(&c, &k, code == 2 ? ints + 1 : ints, v.data(), extra);
         ++sent_;
     }
-    int arrivedRepeatable() const { return arrivedRepeatable_; }
+    //! Commands that found the repeat armed (whether or not their state matched).
+    int arrivedArmed() const { return arrivedArmed_; }
 
 private:
     bool separated_;
     int sent_ = 0;
-    int arrivedRepeatable_ = 0;
+    int arrivedArmed_ = 0;
 };
 
 class AreaRuns : public ::testing::TestWithParam<bool> {
@@ -86,6 +90,7 @@ protected:
         glEnable(GL_LIGHT0);
         ddzSettings().triStripUse = 0;
         ddzSettings().infoLevel = 1;  // statistics kept
+        kept = {grdd_c.fill_style, grdd_c.edge_flag, grdd_c.line_colour};
     }
     void TearDown() override {
         dvisiTerminate();
@@ -94,52 +99,66 @@ protected:
         ddzSettings().triStripUse = 1;
         ddzSettings().infoLevel = 0;
         ddzSetTransparencySwitch(false);
+        ddzAttributes() = ddzAttributeState{};
+        std::tie(grdd_c.fill_style, grdd_c.edge_flag, grdd_c.line_colour) = kept;
         glDisable(GL_LIGHTING);
         dderrClearList();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     // One segment of runs, the state changing between some commands in every way a command's
-    // state may change (each of these leaves the run going: only the host's blocks and the
-    // driver's attribute words are written), then a long run past the collection's capacity.
+    // state may change, one at a time (each of these leaves the run going: only the host's
+    // blocks and the driver's attribute words are written), then a long run past the
+    // collection's capacity.
     SegmentResult segmentOfRuns(AreaSender& send) {
         ddzStatistics() = ddzPrimitiveStatistics{};
         ddzAttributes() = ddzAttributeState{};
         grdd_c.fill_style = 1;
+        grdd_c.edge_flag = 0;
         grdd_c.line_colour = 0xC04020;
         ddzAttributes().fillColour = 0x3080C0;
-        ddzSetTransparencySwitch(false);
+        ddzSetTransparencySwitch(true);  // a transparency of 0 draws without stipple
         dderrClearList();
         dviISegmentManager* segments = dvisiSegmentManager();
         EXPECT_EQ(segments->OpenSegment(0, false), 0);
         // Each step: a change of state (none when null), then two commands of the same state.
+        // Each changes one thing against the step before it, which was lit (prepared once).
         struct Step {
             void (*change)();
             int code, count;
             int32_t options;
+            bool normals = true;
         };
         static const Step steps[] = {
             {nullptr, 2, 3, 0x10 | 2},
             {nullptr, 2, 3, 0x10 | 2},
-            {[] { ddzAttributes().fillColour = 0x40C020; }, 2, 3, 0x10 | 2},  // the material colour
+            {[] { ddzAttributes().fillColour = 0x40C020; }, 2, 3, 0x10 | 2},     // the colour
             {[] { grdd_c.fill_style = 0; }, 2, 3, 0x10 | 2},                  // the line colour is the material's
-            {[] { grdd_c.fill_style = 1, ddzAttributes().materialAmbient = 0.9f; }, 2, 3, 0x10 | 2},
-            {[] { ddzAttributes().smoothShading = 1; }, 2, 3, 0x10 | 2},
-            {nullptr, 2, 3, 0x10 | 2 | 1},  // colour indices: colour material
-            {nullptr, 2, 3, 0x10},          // no normals
-            {nullptr, 2, 3, 0x10 | 4},      // a facet normal
-            {[] { ddzAttributes().materialKind = 0; }, 2, 3, 0x10 | 2},  // unlit
-            {[] { ddzAttributes().materialKind = 1, ddzSetTransparencySwitch(true), ddzAttributes().materialTransparency = 50; },
-             2, 3, 0x10 | 2},  // stippled
-            {[] { ddzAttributes().materialTransparency = 0; }, 9, 4, 0x10 | 2},
-            {nullptr, 9, 5, 0x10 | 2},
-            {nullptr, 9, 3, 0x10 | 2},  // joins the triangles
+            {[] { grdd_c.line_colour = 0x2040C0; }, 2, 3, 0x10 | 2},          // and it changes
+            {[] { grdd_c.fill_style = 1; }, 2, 3, 0x10 | 2},
+            {[] { ddzAttributes().materialAmbient = 0.9f; }, 2, 3, 0x10 | 2},    // the ambient factor
+            {[] { ddzAttributes().smoothShading = 1; }, 2, 3, 0x10 | 2},         // the shading
+            {[] { ddzAttributes().materialTransparency = 50; }, 2, 3, 0x10 | 2},  // stippled
+            {[] { ddzAttributes().materialTransparency = 0; }, 2, 3, 0x10 | 2},
+            {[] { ddzAttributes().materialKind = 3; }, 2, 3, 0x10 | 2},          // no facet normal
+            {[] { ddzAttributes().materialKind = 0, grdd_c.edge_flag = 1; }, 2, 3, 0x10 | 2},  // unlit, edged
+            {[] { ddzAttributes().materialKind = 1, grdd_c.edge_flag = 0; }, 2, 3, 0x10 | 2},
+            {nullptr, 2, 3, 0x10 | 2 | 1},         // colour indices: colour material
+            {nullptr, 2, 3, 0x10 | 2},
+            {nullptr, 2, 3, 0x10 | 2, false},      // the normals not given
+            {nullptr, 2, 3, 0x10 | 2},             // and given again
+            {nullptr, 2, 3, 0x10},                 // no normals
+            {nullptr, 2, 3, 0x10 | 4},             // a facet normal
+            {nullptr, 9, 4, 0x10 | 2},
+            {nullptr, 9, 5, 0x10 | 2},             // the count
+            {nullptr, 9, 3, 0x10 | 2},             // joins the triangles
         };
         int cell = 0;
         for (const Step& step : steps) {
             if (step.change) step.change();
             for (int i = 0; i < 2; ++i, ++cell) {
-                send.send(step.code, step.count, step.options, static_cast<float>(cell % 8 * 8), static_cast<float>(32 + cell / 8 * 8), 7);
+                send.send(step.code, step.count, step.options, static_cast<float>(cell % 10 * 6),
+                          static_cast<float>(34 + cell / 10 * 6), 5, step.normals);
             }
         }
         // 520 small triangles: past the 1500 vertices a collection holds.
@@ -171,20 +190,21 @@ protected:
 
     testsupport::GlWindow window{0, 0, 64, 64};
     testsupport::FakeViewport viewport;  // shaded
+    std::tuple<int32_t, int32_t, int32_t> kept;  // the host's attribute words the tests change
 };
 
 TEST_P(AreaRuns, RepeatedStateGivesTheSegmentOfFullPreparation) {
     AreaSender run(false), prepared(true);
     const SegmentResult repeated = segmentOfRuns(run);
     const SegmentResult full = segmentOfRuns(prepared);
-    EXPECT_GT(run.arrivedRepeatable(), 500);  // the long run repeats
-    EXPECT_EQ(prepared.arrivedRepeatable(), 0);
+    EXPECT_GT(run.arrivedArmed(), 500);  // the long run repeats
+    EXPECT_EQ(prepared.arrivedArmed(), 0);
     int lit = 0, differing = 0;
     for (size_t i = 0; i < full.pixels.size(); ++i) {
         lit += full.pixels[i] != 0;
         differing += full.pixels[i] != repeated.pixels[i];
     }
-    EXPECT_GT(lit, 1000);
+    EXPECT_GT(lit, 800);
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(repeated.listBytes, full.listBytes);
     EXPECT_EQ(repeated.box, full.box);
@@ -214,6 +234,40 @@ TEST_P(AreaRuns, EveryOtherCommandEndsTheRun) {
         EXPECT_FALSE(va_RunOpen()) << b.commandClass << ", " << b.code;
     }
     EXPECT_EQ(dvisiSegmentManager()->CloseSegment(), 0);
+}
+
+// Colour material rewrites the material as it goes: a lit area after such areas in the same
+// segment still shows the material it was given, even when that is the one given before them.
+TEST_P(AreaRuns, LitAreaAfterColourMaterialShowsItsOwnMaterial) {
+    ddzAttributes() = ddzAttributeState{};
+    ASSERT_EQ(dvisiSegmentManager()->OpenSegment(0, false), 0);
+    ASSERT_EQ(testsupport::drawLitTriangle(4, 40, 14, 0x3080C0), 0);
+    const float v[9] = {24, 40, 0, 38, 40, 0, 24, 54, 0}, n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const int32_t red[3] = {0xFF0000, 0xFF0000, 0xFF0000};
+    dvisiAreaCommand coloured;
+    coloured.count = 3;
+    coloured.options = 0x10 | 2 | 1;  // direct colours, vertex normals, a colour at each vertex
+    coloured.flag = 1;
+    coloured.colour = 0x3080C0;
+    coloured.ambientFactor = 0.2f;
+    coloured.kind = 1;
+    coloured.vertices = v;
+    coloured.vertexNormals = n;
+    coloured.colourIndices = red;
+    ASSERT_EQ(dvisi3dpolygon(coloured), 0);
+    ASSERT_EQ(testsupport::drawLitTriangle(44, 40, 14, 0x3080C0), 0);
+    ASSERT_EQ(dvisiSegmentManager()->CloseSegment(), 0);
+    ddzPhysicalDeviceSegment* s = nullptr;
+    dvisiSegmentManager()->GetSegment(0, &s);
+    window.clearBack(0x000000);
+    glColor3f(1, 1, 1);
+    glCallList(s->SegmentList());
+    glFinish();
+    const uint32_t first = window.glPixel(GL_BACK, 6, 63 - 42), colouredPixel = window.glPixel(GL_BACK, 26, 63 - 42),
+                   last = window.glPixel(GL_BACK, 46, 63 - 42);
+    EXPECT_EQ(colouredPixel & 0x00FFFFu, 0u);  // red
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(last, first);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AreaRuns, ::testing::Values(false, true),

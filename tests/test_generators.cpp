@@ -394,3 +394,49 @@ TEST_F(Generators, SameStateTrianglesOfASegmentShareOneBegin) {
     ddzSettings().triStripUse = 1;
 }
 
+namespace {
+
+// A direct-colour triangle with vertex normals through the dispatcher, as the host sends it.
+void sendTriangle(float x, float y) {
+    const float n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    float v[9] = {x, y, 0, x + 12, y, 0, x, y + 12, 0};
+    int32_t ints[2] = {3, 0x10 | 2};
+    void* extra[6] = {nullptr, const_cast<float*>(n), nullptr, nullptr, nullptr, nullptr};
+    const int32_t c = 8, code = 2;
+    ddzCommand(&c, &code, ints, v, extra);
+}
+
+}  // namespace
+
+// Unlit triangles take the current colour, which the attribute slot may change between two of
+// them (an edge colour): the next one is drawn in the fill colour again, whether or not its
+// state repeats the last one's.
+TEST_F(Generators, RepeatedTriangleAfterAnotherColourTakesItsOwnAgain) {
+    viewport.displayType = Wireframe;  // direct colours unlit: drawn in the current colour
+    segments()->SetCurrentContext(3, &viewport);
+    grdd_c.fill_style = 1;
+    grdd_c.edge_flag = 1;
+    grdd_c.line_colour = 0x00FF00;
+    ddzAttributes().fillColour = 0xFF0000;
+    ddzAttributes().materialKind = 1;
+    for (const int tristrips : {0, 1}) {
+        ddzSettings().triStripUse = tristrips;
+        ASSERT_EQ(segments()->OpenSegment(0, false), 0);
+        sendTriangle(4, 4);
+        sendTriangle(4, 20);  // the same state: repeated
+        ddzApplyAttributes(7);  // entry slot 1, area edges: the current colour becomes the edge colour
+        sendTriangle(30, 4);
+        sendTriangle(30, 20);
+        ASSERT_EQ(segments()->CloseSegment(), 0);
+        ddzPhysicalDeviceSegment* s = nullptr;
+        segments()->GetSegment(0, &s);
+        window.clearBack(0x000000);
+        glCallList(s->SegmentList());
+        for (const auto& [x, y] : {std::pair{6, 6}, std::pair{6, 22}, std::pair{32, 6}, std::pair{32, 22}}) {
+            EXPECT_EQ(pixel(x, y), 0xFF0000u) << tristrips << " at " << x << ", " << y;
+        }
+        ASSERT_EQ(segments()->DeleteSegment(0), 0);
+    }
+    ddzSettings().triStripUse = 1;
+    grdd_c.fill_style = grdd_c.edge_flag = 0;
+}

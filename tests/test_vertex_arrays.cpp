@@ -279,7 +279,7 @@ TEST_F(VertexArrays, TheCollectorTracesEachEndAndItsTableAtLevelTwo) {
 namespace {
 
 // Separate: the triangles' pattern sent as one area command a triangle; Strips: the strip's
-// pattern as strips of four (each a run of repeats).
+// pattern as strips of four, one area command each (each collected in one copy while it fits).
 enum class Kind { Points, LineStrip, Triangles, TriangleStrip, Separate, Strips };
 
 struct CapacityCase {
