@@ -77,12 +77,22 @@ private:
     int arrivedArmed_ = 0;
 };
 
-class AreaRuns : public ::testing::TestWithParam<bool> {
+class AreaRunSegments : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GetParam() ? setenv("KOVA_IBM_VA_ENABLED", "1", 1) : unsetenv("KOVA_IBM_VA_ENABLED");
+    void SetUp() override { kept = {grdd_c.fill_style, grdd_c.edge_flag, grdd_c.line_colour}; }
+    void TearDown() override {
+        stop();
+        ddzAttributes() = ddzAttributeState{};
+        std::tie(grdd_c.fill_style, grdd_c.edge_flag, grdd_c.line_colour) = kept;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // The core on one path or the other, a shaded 3D context, one light.
+    void start(bool vertexArrays) {
+        vertexArrays ? setenv("KOVA_IBM_VA_ENABLED", "1", 1) : unsetenv("KOVA_IBM_VA_ENABLED");
         ASSERT_EQ(dvisiInitialize(1, true, false, false, false, 16, window.hwnd(), window.dc()), 0);
-        ASSERT_EQ(va_State().enabled, GetParam());
+        started = true;
+        ASSERT_EQ(va_State().enabled, vertexArrays);
         dviIPrimitiveBuffer* buffer = nullptr;
         ddzSegmentManager::CreatePrimitiveBuffer(new testsupport::NullPrimitiveBuffer, &buffer);
         dvisiSegmentManager()->SetCurrentContext(3, &viewport);
@@ -90,20 +100,18 @@ protected:
         glEnable(GL_LIGHT0);
         ddzSettings().triStripUse = 0;
         ddzSettings().infoLevel = 1;  // statistics kept
-        kept = {grdd_c.fill_style, grdd_c.edge_flag, grdd_c.line_colour};
     }
-    void TearDown() override {
+    void stop() {
+        if (!started) return;
+        started = false;
         dvisiTerminate();
         ddzSegmentManager::DeletePrimitiveBuffer();
         unsetenv("KOVA_IBM_VA_ENABLED");
         ddzSettings().triStripUse = 1;
         ddzSettings().infoLevel = 0;
         ddzSetTransparencySwitch(false);
-        ddzAttributes() = ddzAttributeState{};
-        std::tie(grdd_c.fill_style, grdd_c.edge_flag, grdd_c.line_colour) = kept;
         glDisable(GL_LIGHTING);
         dderrClearList();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
     // One segment of runs, the state changing between some commands in every way a command's
@@ -191,6 +199,15 @@ protected:
     testsupport::GlWindow window{0, 0, 64, 64};
     testsupport::FakeViewport viewport;  // shaded
     std::tuple<int32_t, int32_t, int32_t> kept;  // the host's attribute words the tests change
+    bool started = false;
+};
+
+class AreaRuns : public AreaRunSegments, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        AreaRunSegments::SetUp();
+        start(GetParam());
+    }
 };
 
 TEST_P(AreaRuns, RepeatedStateGivesTheSegmentOfFullPreparation) {
@@ -272,5 +289,23 @@ TEST_P(AreaRuns, LitAreaAfterColourMaterialShowsItsOwnMaterial) {
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AreaRuns, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "VertexArrays" : "Plain"; });
+
+// The same runs collected into vertex arrays give the picture, volume and statistics of the
+// plain path (normals and colours of whole primitives copied at once included).
+TEST_F(AreaRunSegments, CollectedRunsGiveThePlainSegment) {
+    SegmentResult paths[2];
+    for (const bool vertexArrays : {false, true}) {
+        start(vertexArrays);
+        AreaSender send(false);
+        paths[vertexArrays] = segmentOfRuns(send);
+        stop();
+    }
+    int differing = 0;
+    for (size_t i = 0; i < paths[0].pixels.size(); ++i) differing += paths[0].pixels[i] != paths[1].pixels[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(paths[1].box, paths[0].box);
+    EXPECT_EQ(paths[1].triangles, paths[0].triangles);
+    EXPECT_EQ(paths[1].strips, paths[0].strips);
+}
 
 }  // namespace
