@@ -220,8 +220,7 @@ namespace {
 int addArea(const char* function, int line, const char* failure, const dvisiAreaCommand& c, ddzIAreaPrimitive* generator) {
     if (repeatsTheLast(c, generator)) return addRepeated(c);
     va_repeatArmed = false;
-    ddzAreaPrimitiveRequest prepared;
-    prepared.vertices = nullptr;
+    ddzAreaPrimitiveRequest prepared;  // its vertices stay null unless the area was added to a segment
     const int status = markArea(function, line, failure, dvisiAdd3DAreaPrimitive(c, generator, &prepared));
     if (status == ddzOk && prepared.vertices && ddzAreaStateOf().areaMarked) keepForRepeating(c, generator, prepared);
     return status;

@@ -259,19 +259,8 @@ TEST_P(AreaRuns, LitAreaAfterColourMaterialShowsItsOwnMaterial) {
     ddzAttributes() = ddzAttributeState{};
     ASSERT_EQ(dvisiSegmentManager()->OpenSegment(0, false), 0);
     ASSERT_EQ(testsupport::drawLitTriangle(4, 40, 14, 0x3080C0), 0);
-    const float v[9] = {24, 40, 0, 38, 40, 0, 24, 54, 0}, n[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     const int32_t red[3] = {0xFF0000, 0xFF0000, 0xFF0000};
-    dvisiAreaCommand coloured;
-    coloured.count = 3;
-    coloured.options = 0x10 | 2 | 1;  // direct colours, vertex normals, a colour at each vertex
-    coloured.flag = 1;
-    coloured.colour = 0x3080C0;
-    coloured.ambientFactor = 0.2f;
-    coloured.kind = 1;
-    coloured.vertices = v;
-    coloured.vertexNormals = n;
-    coloured.colourIndices = red;
-    ASSERT_EQ(dvisi3dpolygon(coloured), 0);
+    ASSERT_EQ(testsupport::drawLitTriangle(24, 40, 14, 0x3080C0, 1, 0, 0.2f, red), 0);
     ASSERT_EQ(testsupport::drawLitTriangle(44, 40, 14, 0x3080C0), 0);
     ASSERT_EQ(dvisiSegmentManager()->CloseSegment(), 0);
     ddzPhysicalDeviceSegment* s = nullptr;
