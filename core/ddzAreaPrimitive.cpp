@@ -182,43 +182,36 @@ void ddzAreaPrimitive::emit(const ddzAreaPrimitiveRequest& r, unsigned mode, con
     int bits = kVertices;  // held here and stored once: no store to the generator for each vertex
     d.begin(mode);
     if (r.facetNormal) d.normal(r.facetNormal);
+    // The request's fields in locals: the calls into OpenGL cannot be assumed to leave it alone,
+    // so each use of a field would read it again.
     const int count = r.count, vertexNormals = r.vertexNormalCount < 0 ? count : r.vertexNormalCount;
-    if (!r.colourIndices && !r.textureCoordinates && r.vertexNormals && vertexNormals >= count && count > 0) {
-        // The usual area: a normal at every vertex and nothing else, from locals that the calls
-        // into OpenGL cannot be assumed to leave alone.
-        const float *vertices = r.vertices, *normals = r.vertexNormals;
-        for (int i = 0; i < count; ++i) {
-            d.normal(normals + 3 * i);
-            d.vertex(vertices + 3 * i);
-        }
-        attributeBits_ = kVertices | kNormals;
-        d.end();
-        return;
-    }
+    const float *vertices = r.vertices, *normals = r.vertexNormals, *spare = r.spareNormal,
+                *textures = r.textureCoordinates;
+    const int32_t* colourIndices = r.colourIndices;
     for (int i = 0; i < count; ++i) {
-        if (r.colourIndices) {
-            int32_t index = r.colourIndices[i];
+        if (colourIndices) {
+            int32_t index = colourIndices[i];
             float rgb[3];
             tumcol(&index, rgb);
             d.colour(rgb[0], rgb[1], rgb[2]);
             ddzAreaStateOf().currentColourIndex = index;
             bits |= kColours;
         }
-        if (r.textureCoordinates) {
-            d.textureCoordinate(r.textureCoordinates[2 * i], r.textureCoordinates[2 * i + 1]);
+        if (textures) {
+            d.textureCoordinate(textures[2 * i], textures[2 * i + 1]);
             bits |= kTextures;
         }
-        if (r.vertexNormals && i < vertexNormals) {
-            d.normal(r.vertexNormals + 3 * i);
+        if (normals && i < vertexNormals) {
+            d.normal(normals + 3 * i);
             bits |= kNormals;
-        } else if (r.vertexNormals && i == vertexNormals && r.spareNormal) {
-            d.normal(r.spareNormal);  // holds for the remaining vertices
+        } else if (normals && i == vertexNormals && spare) {
+            d.normal(spare);  // holds for the remaining vertices
         }
-        d.vertex(r.vertices + 3 * i);
+        d.vertex(vertices + 3 * i);
     }
     attributeBits_ = bits;
     d.end();
-    if (r.colourIndices) ddzApplyColourUnknown();
+    if (colourIndices) ddzApplyColourUnknown();
 }
 
 int ddzAreaPrimitive::Generate3DAreaPrimitive(const ddzAreaPrimitiveRequest& r) {

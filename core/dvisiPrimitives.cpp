@@ -42,10 +42,9 @@ int currentDimension() {
 // the context in place, so only its vertices, bounding volume and statistics remain to add.
 struct AreaRepeat {
     ddzIAreaPrimitive* generator = nullptr;
-    int count = 0, options = 0, flag = 0, kind = 0, transparency = 0, vertexNormalCount = 0, smoothShading = 0;
-    int32_t alternateColour = 0, colour = 0;
-    float ambientFactor = 0.0f;
+    dvisiAreaCommand command;  // its arrays are not compared, only whether each was given
     unsigned arrays = 0;
+    int smoothShading = 0;
     ddzAreaPrimitiveRequest request;
 };
 AreaRepeat repeat;
@@ -59,10 +58,11 @@ inline __attribute__((always_inline)) unsigned arraysGiven(const dvisiAreaComman
 
 bool repeatsTheLast(const dvisiAreaCommand& c, const ddzIAreaPrimitive* generator) {
     const AreaRepeat& p = repeat;
-    return va_repeatArmed && generator == p.generator && c.count == p.count && c.options == p.options &&
-           c.flag == p.flag && c.kind == p.kind && c.transparency == p.transparency &&
-           c.alternateColour == p.alternateColour && c.colour == p.colour && c.ambientFactor == p.ambientFactor &&
-           c.vertexNormalCount == p.vertexNormalCount && arraysGiven(c) == p.arrays &&
+    const dvisiAreaCommand& k = p.command;
+    return va_repeatArmed && generator == p.generator && c.count == k.count && c.options == k.options &&
+           c.flag == k.flag && c.kind == k.kind && c.transparency == k.transparency &&
+           c.alternateColour == k.alternateColour && c.colour == k.colour && c.ambientFactor == k.ambientFactor &&
+           c.vertexNormalCount == k.vertexNormalCount && arraysGiven(c) == p.arrays &&
            ddzAttributes().smoothShading == p.smoothShading;
 }
 
@@ -73,8 +73,7 @@ bool repeatsTheLast(const dvisiAreaCommand& c, const ddzIAreaPrimitive* generato
 // have changed without drawing anything).
 void keepForRepeating(const dvisiAreaCommand& c, ddzIAreaPrimitive* generator, const ddzAreaPrimitiveRequest& r) {
     if (!(c.options & kDirectColour) || r.unlit || r.colourIndices || r.colourMaterial || r.textureCoordinates) return;
-    repeat = AreaRepeat{generator, c.count, c.options, c.flag, c.kind, c.transparency, c.vertexNormalCount,
-                        ddzAttributes().smoothShading, c.alternateColour, c.colour, c.ambientFactor, arraysGiven(c), r};
+    repeat = AreaRepeat{generator, c, arraysGiven(c), ddzAttributes().smoothShading, r};
     va_repeatArmed = true;
 }
 
